@@ -1,0 +1,64 @@
+# Shared build rules. Each source folder with a CMakeLists.txt declares one library with
+# chroma_library(); each test folder one test program with chroma_test().
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+
+add_library(chroma_options INTERFACE)
+target_compile_options(chroma_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(CHROMA_WERROR)
+  target_compile_options(chroma_options INTERFACE -Werror)
+endif()
+if(CHROMA_SANITIZE)
+  target_compile_options(chroma_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(chroma_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/chroma_version.h @ONLY)
+
+# chroma_library(name [DEPS targets...]): a static library of the .cpp files in this folder
+# and its subfolders that have no CMakeLists.txt of their own.
+function(chroma_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(chroma_${name} STATIC ${sources})
+  target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})
+endfunction()
+
+# chroma_test(name [DEPS targets...]): one GoogleTest program of the .cpp files here.
+function(chroma_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE chroma_options chroma_testsupport ${ARG_DEPS}
+                        GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(test_${name} chroma_data)
+  gtest_discover_tests(test_${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# chroma_bench(name [DEPS targets...]): one Google Benchmark program of the .cpp files here.
+function(chroma_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(bench_${name} ${sources})
+  target_link_libraries(bench_${name} PRIVATE chroma_options ${ARG_DEPS} benchmark::benchmark_main)
+  add_dependencies(bench_${name} chroma_data)
+endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, recursively through folders that don't.
+function(chroma_add_subfolders dir)
+  file(GLOB children LIST_DIRECTORIES true ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child})
+      if(EXISTS ${child}/CMakeLists.txt)
+        add_subdirectory(${child})
+      else()
+        chroma_add_subfolders(${child})
+      endif()
+    endif()
+  endforeach()
+endfunction()

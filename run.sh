@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the game and runs it on its default settings: a window when there is a display,
+# the headless demo otherwise. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/build.sh --target chroma-climb >/dev/null
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/chroma-climb "$@"
+fi
+exec build/bin/chroma-climb --headless --seconds 10 "$@"

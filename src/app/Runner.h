@@ -1,0 +1,30 @@
+#pragma once
+// Start-up of the game program: command line, settings, data folder, the frame loop.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::filesystem::path dataDir;
+    std::filesystem::path configFile;
+    bool bot = false;
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    bool verbose = false;
+    std::filesystem::path screenshot;
+};
+
+// The data folder the game uses when none is given: $XDG_DATA_HOME (or ~/.local/share) plus the
+// package identifier.
+std::filesystem::path DefaultDataDir();
+
+// Runs the game; returns the process exit code.
+int Run(const RunOptions& options);
+
+}  // namespace app

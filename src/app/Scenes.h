@@ -1,0 +1,13 @@
+#pragma once
+// The game's scenes: their paths and the builders that make them.
+
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::string_view FirstScenePath = "Scenes/First";
+
+// Registers every scene builder with the running world.
+void RegisterScenes();
+
+}  // namespace app

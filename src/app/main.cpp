@@ -1,0 +1,24 @@
+#include <CLI/CLI.hpp>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Chroma Climb - Color Bounce: tap to bounce the ball through the rings of its own colour."};
+    app::RunOptions o;
+    std::string dataDir, config, screenshot;
+    cli.add_flag("--headless", o.headless, "Run without a window, sound or real clock");
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", dataDir, "Folder for the player's saved files");
+    cli.add_option("--config", config, "Settings profile (JSON)");
+    cli.add_flag("--bot", o.bot, "Let a simple player play");
+    auto* seed = cli.add_option("--seed", o.seed, "Seed of the random draws");
+    cli.add_flag("--verbose", o.verbose, "Keep the log on");
+    cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame");
+    CLI11_PARSE(cli, argc, argv);
+    o.dataDir = dataDir;
+    o.configFile = config;
+    o.screenshot = screenshot;
+    o.seedGiven = seed->count() > 0;
+    return app::Run(o);
+}
