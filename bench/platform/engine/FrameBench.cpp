@@ -2,8 +2,54 @@
 
 #include "platform/engine/HeadlessRunner.h"
 
+using namespace engine;
+
+namespace {
+struct Ticker : Behaviour {
+    int n = 0;
+    void Update() override { benchmark::DoNotOptimize(++n); }
+};
+
+Routine WaitFrames() {
+    while (true) co_await NextFrame();
+}
+}  // namespace
+
+// Per-behaviour cost of the Update phase (the frame's other phases are empty).
+static void BM_UpdateDispatch(benchmark::State& state) {
+    HeadlessRunner run;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) SceneObject::Create("t")->AddBehaviour<Ticker>();
+    run.Step(1);
+    for (auto _ : state) run.Step(1);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UpdateDispatch)->Arg(10000);
+
+// Per-routine cost of resuming routines that each wait one frame.
+static void BM_RoutineResume(benchmark::State& state) {
+    HeadlessRunner run;
+    const int count = static_cast<int>(state.range(0));
+    auto* host = SceneObject::Create("host")->AddBehaviour<Ticker>();
+    for (int i = 0; i < count; ++i) host->StartRoutine(WaitFrames());
+    run.Step(1);
+    for (auto _ : state) run.Step(1);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RoutineResume)->Arg(10000);
+
 static void BM_EmptyFrame(benchmark::State& state) {
-    engine::HeadlessRunner run;
+    HeadlessRunner run;
     for (auto _ : state) run.Step(1);
 }
 BENCHMARK(BM_EmptyFrame);
+
+// One minute of game time at 60 frames per second, headless, with a few behaviours.
+static void BM_OneMinuteHeadless(benchmark::State& state) {
+    for (auto _ : state) {
+        HeadlessRunner run;
+        for (int i = 0; i < 20; ++i) SceneObject::Create("t")->AddBehaviour<Ticker>();
+        run.Step(60 * 60);
+    }
+}
+BENCHMARK(BM_OneMinuteHeadless)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/engine/Assets.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Response.h"
+
+using namespace engine;
+
+TEST(Prefs, SurviveARestartAndKeepTheirKinds) {
+    HeadlessRunner run;
+    Prefs::SetInt("IsMusicOpen", 0);
+    Prefs::SetFloat("playerSpeed", 7.5f);
+    Prefs::SetString("name", "Ada");
+    run.Restart();
+    EXPECT_EQ(Prefs::GetInt("IsMusicOpen", 1), 0);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("playerSpeed", 1), 7.5f);
+    EXPECT_EQ(Prefs::GetString("name"), "Ada");
+    EXPECT_EQ(Prefs::GetInt("playerSpeed", 3), 3);  // a float is not an int
+    EXPECT_EQ(Prefs::GetInt("missing", 42), 42);
+    Prefs::DeleteKey("name");
+    EXPECT_FALSE(Prefs::HasKey("name"));
+}
+
+TEST(Prefs, DamagedFileIsKeptAsideAndDefaultsApply) {
+    HeadlessRunner run;
+    {
+        std::ofstream f(run.DataDir() / "prefs.json");
+        f << "{\"IsSoundOpen\": {\"int\": 0}, garbage";
+    }
+    run.Restart();
+    EXPECT_EQ(Prefs::GetInt("IsSoundOpen", 1), 1);
+    EXPECT_EQ(run.Logs().Count(LogLevel::Warning), 1);
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(run.DataDir()))
+        if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) ++aside;
+    EXPECT_EQ(aside, 1);
+    Prefs::SetInt("IsSoundOpen", 0);
+    run.Restart();
+    EXPECT_EQ(Prefs::GetInt("IsSoundOpen", 1), 0);
+}
+
+TEST(Responses, ConfiguredCallsSkipMissingTargetsAndCodeCallsFollow) {
+    HeadlessRunner run;
+    std::vector<std::string> calls;
+    auto* alive = SceneObject::Create("alive");
+    auto* gone = SceneObject::Create("gone");
+    Response<int> r;
+    r.AddConfigured(alive, [&](int v) { calls.push_back("alive " + std::to_string(v)); });
+    r.AddConfigured(gone, [&](int) { calls.push_back("gone"); });
+    int id = r.AddListener([&](int v) { calls.push_back("code " + std::to_string(v)); });
+    r.AddListener([&](int) { throw std::runtime_error("listener failed"); });
+    r.AddListener([&](int) { calls.push_back("after throw"); });
+    EXPECT_EQ(r.ConfiguredCallCount(), 2);
+    DestroyImmediate(gone);
+    r.Invoke(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"alive 5", "code 5", "after throw"}));
+    EXPECT_EQ(run.Logs().Count("listener failed"), 1);
+    r.RemoveListener(id);
+    calls.clear();
+    r.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"alive 1", "after throw"}));
+}
+
+TEST(Assets, CreatedAssetsAreEnabledAfterConfigurationAndResourcesLoadOnce) {
+    HeadlessRunner run;
+    struct Counter : DataAsset {
+        int value = 0;
+        int seenOnEnable = -1;
+        void OnEnable() override { seenOnEnable = value; }
+    };
+    auto* c = Assets::Create<Counter>("Stars", [](Counter& a) { a.value = 9; });
+    EXPECT_EQ(c->seenOnEnable, 9);
+    EXPECT_EQ(Assets::Get<Counter>("Stars"), c);
+    EXPECT_THROW(Assets::Create<Counter>("Stars"), std::logic_error);
+
+    std::filesystem::create_directories(run.DataDir() / "res" / "Texts" / "Sub");
+    std::ofstream(run.DataDir() / "res" / "Texts" / "a.txt") << "alpha";
+    std::ofstream(run.DataDir() / "res" / "Texts" / "Sub" / "b.txt") << "beta";
+    // A world that reads resources from our folder.
+    WorldOptions o;
+    o.dataDir = run.DataDir();
+    o.resourcesDir = run.DataDir() / "res";
+    World w(o);
+    auto texts = Resources::LoadAll<TextAsset>("Texts");
+    ASSERT_EQ(texts.size(), 2u);
+    auto* b = texts[0]->Name() == "b" ? texts[0] : texts[1];
+    EXPECT_EQ(b->Text(), "beta");
+    EXPECT_EQ(Resources::LoadAll<TextAsset>("Texts"), texts);
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/Sub/b"), b);
+    EXPECT_TRUE(Resources::LoadAll<TextAsset>("Nothing").empty());
+}
+
+TEST(Helpers, FormatAndRandomRanges) {
+    EXPECT_EQ(Format("{0} of {1}, {0}!", 3, "five"), "3 of five, 3!");
+    EXPECT_EQ(Format("{{0}} {2}", 1), "{0} {2}");
+    Random::InitState(7);
+    for (int i = 0; i < 200; ++i) {
+        int v = Random::Range(2, 5);
+        EXPECT_GE(v, 2);
+        EXPECT_LT(v, 5);
+    }
+    EXPECT_EQ(Random::Range(4, 4), 4);
+    EXPECT_EQ(Random::Range(4, 1), 4);
+}
