@@ -186,18 +186,19 @@ int World::LiveBehaviourCount() const {
 
 // ---- destruction ----
 
-void World::CallDestroyHooks(SceneObject* o) {
-    for (size_t i = 0; i < o->behaviours_.size(); ++i) {
-        Behaviour* b = o->behaviours_[i].get();
-        b->destroying_ = true;
-        if (b->startPending_) {
-            std::erase(pendingStart_, b);
-            b->startPending_ = false;
-        }
-        StopRoutinesOf(b, false);
-        if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
-        StopRoutinesOf(b, false);  // routines OnDestroy may have started
+void World::RetireBehaviour(Behaviour* b) {
+    b->destroying_ = true;
+    if (b->startPending_) {
+        std::erase(pendingStart_, b);
+        b->startPending_ = false;
     }
+    StopRoutinesOf(b, false);
+    if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+    StopRoutinesOf(b, false);  // routines OnDestroy may have started
+}
+
+void World::CallDestroyHooks(SceneObject* o) {
+    for (size_t i = 0; i < o->behaviours_.size(); ++i) RetireBehaviour(o->behaviours_[i].get());
     for (size_t i = 0; i < o->children_.size(); ++i) CallDestroyHooks(o->children_[i].get());
 }
 
@@ -222,14 +223,7 @@ void World::DestroyObjectNow(SceneObject* o) {
 void World::DestroyBehaviourNow(Behaviour* b) {
     SceneObject* o = b->owner_;
     DisableBehaviour(b);
-    b->destroying_ = true;
-    if (b->startPending_) {
-        std::erase(pendingStart_, b);
-        b->startPending_ = false;
-    }
-    StopRoutinesOf(b, false);
-    if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
-    StopRoutinesOf(b, false);
+    RetireBehaviour(b);
     auto it = std::find_if(o->behaviours_.begin(), o->behaviours_.end(),
                            [b](const auto& u) { return u.get() == b; });
     if (it != o->behaviours_.end()) o->behaviours_.erase(it);

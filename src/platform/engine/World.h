@@ -145,6 +145,7 @@ private:
     void DestroyObjectNow(SceneObject* o);
     void DestroyBehaviourNow(Behaviour* b);
     void CallDestroyHooks(SceneObject* o);
+    void RetireBehaviour(Behaviour* b);
     void TickSceneOperations();
     Scene* BuildScene(const std::string& path);
     void UnloadNow(Scene* scene);
