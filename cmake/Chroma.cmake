@@ -19,12 +19,17 @@ target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CM
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/chroma_version.h @ONLY)
 
 # chroma_library(name [DEPS targets...]): a static library of the .cpp files in this folder
-# and its subfolders that have no CMakeLists.txt of their own.
+# and its subfolders (an interface library when there are only headers).
 function(chroma_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(chroma_${name} STATIC ${sources})
-  target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})
+  if(sources)
+    add_library(chroma_${name} STATIC ${sources})
+    target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})
+  else()  # headers only
+    add_library(chroma_${name} INTERFACE)
+    target_link_libraries(chroma_${name} INTERFACE chroma_options ${ARG_DEPS})
+  endif()
 endfunction()
 
 # chroma_test(name [DEPS targets...]): one GoogleTest program of the .cpp files here.
