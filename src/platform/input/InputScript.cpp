@@ -1,0 +1,183 @@
+#include "platform/input/InputScript.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace input {
+
+namespace {
+
+std::optional<double> ParseNumber(const std::string& word) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<Key> ParseKey(const std::string& word) {
+    if (word == "space") return Key::Space;
+    if (word == "enter" || word == "return") return Key::Return;
+    if (word == "escape") return Key::Escape;
+    return std::nullopt;
+}
+
+// One line's step, or a reason why it is not one.
+std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::string& why) {
+    ScriptStep step;
+    if (words.size() < 3 || (words[0] != "at" && words[0] != "frame")) {
+        why = "expected 'at SECONDS' or 'frame N' and an action";
+        return std::nullopt;
+    }
+    auto when = ParseNumber(words[1]);
+    if (!when || *when < 0) {
+        why = "bad moment '" + words[1] + "'";
+        return std::nullopt;
+    }
+    step.atFrame = words[0] == "frame";
+    step.time = *when;
+    step.frame = static_cast<long long>(*when);
+    const std::string& action = words[2];
+    if (action == "tap" && words.size() == 5) {
+        auto x = ParseNumber(words[3]), y = ParseNumber(words[4]);
+        if (!x || !y) {
+            why = "bad point";
+            return std::nullopt;
+        }
+        step.action = ScriptStep::Action::Tap;
+        step.point = {static_cast<float>(*x), static_cast<float>(*y)};
+        return step;
+    }
+    if (action == "press" && words.size() == 4) {
+        step.action = ScriptStep::Action::Press;
+        step.button = words[3];
+        return step;
+    }
+    if (action == "key" && words.size() == 4) {
+        auto key = ParseKey(words[3]);
+        if (!key) {
+            why = "unknown key '" + words[3] + "'";
+            return std::nullopt;
+        }
+        step.action = ScriptStep::Action::Key;
+        step.key = *key;
+        return step;
+    }
+    why = "expected 'tap X Y', 'press NAME' or 'key KEY'";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
+    InputScript script;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        std::string why;
+        auto step = ParseLine(words, why);
+        if (!step) {
+            if (error) *error = "line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        }
+        script.Add(std::move(*step));
+    }
+    return script;
+}
+
+InputScript& InputScript::Add(ScriptStep step) {
+    steps_.push_back(std::move(step));
+    fired_.push_back(false);
+    return *this;
+}
+
+namespace {
+
+ScriptStep StepAt(bool atFrame, double when, ScriptStep::Action action) {
+    ScriptStep step;
+    step.atFrame = atFrame;
+    step.time = when;
+    step.frame = static_cast<long long>(when);
+    step.action = action;
+    return step;
+}
+
+ScriptStep Tap(bool atFrame, double when, engine::Vector2 point) {
+    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Tap);
+    step.point = point;
+    return step;
+}
+
+ScriptStep Press(bool atFrame, double when, std::string button) {
+    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Press);
+    step.button = std::move(button);
+    return step;
+}
+
+ScriptStep KeyPress(bool atFrame, double when, Key key) {
+    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Key);
+    step.key = key;
+    return step;
+}
+
+}  // namespace
+
+InputScript& InputScript::TapAt(double seconds, engine::Vector2 point) { return Add(Tap(false, seconds, point)); }
+InputScript& InputScript::TapAtFrame(long long frame, engine::Vector2 point) {
+    return Add(Tap(true, static_cast<double>(frame), point));
+}
+InputScript& InputScript::PressAt(double seconds, std::string button) {
+    return Add(Press(false, seconds, std::move(button)));
+}
+InputScript& InputScript::PressAtFrame(long long frame, std::string button) {
+    return Add(Press(true, static_cast<double>(frame), std::move(button)));
+}
+InputScript& InputScript::KeyAt(double seconds, Key key) { return Add(KeyPress(false, seconds, key)); }
+InputScript& InputScript::KeyAtFrame(long long frame, Key key) {
+    return Add(KeyPress(true, static_cast<double>(frame), key));
+}
+
+bool InputScript::Due(const ScriptStep& step) const {
+    if (step.atFrame) return engine::Time::FrameCount() >= step.frame;
+    return engine::Time::UnscaledTime() + 1e-9 >= step.time;
+}
+
+void InputScript::Poll(InputSystem& input) {
+    // Every step fires once, in the first frame at or after its moment; steps due in the same
+    // frame fire in the order written.
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        if (fired_[i] || !Due(steps_[i])) continue;
+        fired_[i] = true;
+        ++firedCount_;
+        Fire(steps_[i], input);
+    }
+}
+
+void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
+    switch (step.action) {
+        case ScriptStep::Action::Tap:
+            PushTap(input, step.point);
+            break;
+        case ScriptStep::Action::Key:
+            input.PushKey(step.key);
+            break;
+        case ScriptStep::Action::Press:
+            if (auto point = input.LocateButton(step.button)) PushTap(input, *point);
+            else engine::Log::Warning("[InputScript] No button named " + step.button + " is shown");
+            break;
+    }
+}
+
+void PushTap(InputSystem& input, engine::Vector2 point) {
+    input.PushPointer({PointerPhase::Down, point, 0});
+    input.PushPointer({PointerPhase::Up, point, 0});
+}
+
+}  // namespace input

@@ -1,0 +1,58 @@
+#pragma once
+// Input for headless runs: steps that fire at a moment (unscaled seconds since start) or at a
+// frame. A script file has one step a line; '#' starts a comment:
+//
+//   at 1.5 tap 270 480        tap at a screen point
+//   frame 30 press PlayBtn    tap the centre of the button whose object is named PlayBtn
+//   at 2 key space            press a key (space, enter, escape)
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace input {
+
+struct ScriptStep {
+    enum class Action { Tap, Press, Key };
+    bool atFrame = false;  // else at a time
+    double time = 0;
+    long long frame = 0;
+    Action action = Action::Tap;
+    engine::Vector2 point;
+    std::string button;
+    input::Key key = Key::Space;
+};
+
+class InputScript final : public InputSource {
+public:
+    // Null and a message naming the line when the text does not parse.
+    static std::optional<InputScript> Parse(std::string_view text, std::string* error = nullptr);
+
+    InputScript& TapAt(double seconds, engine::Vector2 point);
+    InputScript& TapAtFrame(long long frame, engine::Vector2 point);
+    InputScript& PressAt(double seconds, std::string button);
+    InputScript& PressAtFrame(long long frame, std::string button);
+    InputScript& KeyAt(double seconds, Key key);
+    InputScript& KeyAtFrame(long long frame, Key key);
+    InputScript& Add(ScriptStep step);
+
+    void Poll(InputSystem& input) override;
+    bool Finished() const { return firedCount_ == steps_.size(); }
+    const std::vector<ScriptStep>& Steps() const { return steps_; }
+
+private:
+    bool Due(const ScriptStep& step) const;
+    void Fire(const ScriptStep& step, InputSystem& input) const;
+
+    std::vector<ScriptStep> steps_;
+    std::vector<bool> fired_;
+    size_t firedCount_ = 0;
+};
+
+// Down and up at one point in the same frame.
+void PushTap(InputSystem& input, engine::Vector2 point);
+
+}  // namespace input

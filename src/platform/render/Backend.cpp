@@ -1,0 +1,170 @@
+#include "platform/render/Backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <set>
+
+#include "platform/engine/Log.h"
+
+namespace render {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+// Kept for the whole process: textures held in statics are released after other statics.
+std::set<uint64_t>& LiveBackends() {
+    static auto* live = new std::set<uint64_t>();
+    return *live;
+}
+uint64_t nextBackendId = 1;
+
+}  // namespace
+
+Viewport Letterbox(int targetWidth, int targetHeight, int referenceWidth, int referenceHeight) {
+    if (targetWidth <= 0 || targetHeight <= 0) return {};
+    // Width that the full height allows, or height that the full width allows.
+    long long widthForHeight = static_cast<long long>(targetHeight) * referenceWidth / referenceHeight;
+    Viewport v;
+    if (widthForHeight <= targetWidth) {
+        v.width = static_cast<int>(std::max(1LL, widthForHeight));
+        v.height = targetHeight;
+    } else {
+        v.width = targetWidth;
+        v.height = std::max(1, static_cast<int>(static_cast<long long>(targetWidth) * referenceHeight / referenceWidth));
+    }
+    v.x = (targetWidth - v.width) / 2;
+    v.y = (targetHeight - v.height) / 2;
+    return v;
+}
+
+void ReleaseUpload(Texture::Upload& upload) {
+    if (upload.handle && LiveBackends().contains(upload.backend))
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(upload.handle));
+    upload = {};
+}
+
+Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync)
+    : id_(nextBackendId++), renderer_(renderer), surface_(surface), vsync_(vsync) {
+    LiveBackends().insert(id_);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) name_ = info.name;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Backend::~Backend() {
+    // Destroying the renderer frees its textures; copies that point at them become stale.
+    LiveBackends().erase(id_);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<Backend> Backend::ForWindow(SDL_Window* window, bool software, bool vsync) {
+    Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = nullptr;
+    if (!software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    if (!renderer) {
+        if (!software) engine::Log::Warning(std::string("[Render] No hardware renderer, drawing in software: ") + SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        vsyncFlag = 0;
+    }
+    if (!renderer) {
+        engine::Log::Error(std::string("[Render] No renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    bool hasVsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    return std::unique_ptr<Backend>(new Backend(renderer, nullptr, hasVsync && vsyncFlag));
+}
+
+std::unique_ptr<Backend> Backend::Offscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        engine::Log::Error(std::string("[Render] No off-screen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        engine::Log::Error(std::string("[Render] No software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Backend>(new Backend(renderer, surface, false));
+}
+
+Viewport Backend::BeginFrame(engine::Color background) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    viewport_ = surface_ ? Viewport{0, 0, w, h} : Letterbox(w, h);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect rect{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    SDL_RenderSetViewport(renderer_, &rect);
+    Color32 bg = Color32::From(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_Rect whole{0, 0, viewport_.width, viewport_.height};
+    SDL_RenderFillRect(renderer_, &whole);
+    return viewport_;
+}
+
+void* Backend::TextureFor(const Texture& texture) {
+    Texture::Upload& up = texture.GpuCopy();
+    if (up.handle && up.backend != id_) ReleaseUpload(up);
+    if (!up.handle) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           texture.Width(), texture.Height());
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        up = {id_, t, 0};
+    }
+    if (up.version != texture.Version()) {
+        SDL_UpdateTexture(static_cast<SDL_Texture*>(up.handle), nullptr, texture.Pixels().data(),
+                          texture.Width() * static_cast<int>(sizeof(Color32)));
+        up.version = texture.Version();
+    }
+    return up.handle;
+}
+
+void Backend::Submit(const DrawList& list) {
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
+    int vertexCount = static_cast<int>(list.Vertices().size());
+    for (const DrawBatch& batch : list.Batches()) {
+        if (batch.indexCount == 0) continue;
+        if (batch.clip) {
+            if (batch.clip->width <= 0 || batch.clip->height <= 0) continue;
+            SDL_Rect r{batch.clip->x, batch.clip->y, batch.clip->width, batch.clip->height};
+            SDL_RenderSetClipRect(renderer_, &r);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        auto* texture = batch.texture ? static_cast<SDL_Texture*>(TextureFor(*batch.texture)) : nullptr;
+        SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, list.Indices().data() + batch.firstIndex,
+                           batch.indexCount);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+Image Backend::ReadPixels() const {
+    Image image;
+    image.width = viewport_.width;
+    image.height = viewport_.height;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             image.width * static_cast<int>(sizeof(Color32))) != 0)
+        engine::Log::Error(std::string("[Render] Cannot read the picture back: ") + SDL_GetError());
+    for (Color32& c : image.pixels) c.a = 255;
+    return image;
+}
+
+void Backend::Present() {
+    if (!surface_) SDL_RenderPresent(renderer_);
+}
+
+}  // namespace render

@@ -1,0 +1,63 @@
+#pragma once
+// Drawing with SDL's renderer: a window's renderer (hardware, or software as a fallback) or a
+// software renderer on a memory surface for off-screen frames. The picture is drawn into a
+// viewport that keeps the portrait proportion of the reference screen; the rest is black.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Math.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Image.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace render {
+
+// The largest rectangle of the reference proportion that fits a target, centred in it.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Viewport Letterbox(int targetWidth, int targetHeight, int referenceWidth = 1080, int referenceHeight = 1920);
+
+class Backend {
+public:
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    // A renderer for a window: hardware first unless `software`, then software.
+    static std::unique_ptr<Backend> ForWindow(SDL_Window* window, bool software, bool vsync);
+    // A software renderer on a surface of its own; works with no display at all.
+    static std::unique_ptr<Backend> Offscreen(int width, int height);
+
+    uint64_t Id() const { return id_; }
+    const std::string& Name() const { return name_; }
+    bool VSync() const { return vsync_; }
+    // Takes the target's size and places the viewport; call once a frame before drawing.
+    Viewport BeginFrame(engine::Color background);
+    const Viewport& CurrentViewport() const { return viewport_; }
+    void Submit(const DrawList& list);
+    // The viewport's pixels as they are now.
+    Image ReadPixels() const;
+    void Present();
+
+private:
+    Backend(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync);
+    void* TextureFor(const Texture& texture);
+
+    uint64_t id_;
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;  // off-screen only
+    bool vsync_;
+    std::string name_;
+    Viewport viewport_;
+};
+
+// Frees a texture's copy when the back end that made it still lives.
+void ReleaseUpload(Texture::Upload& upload);
+
+}  // namespace render

@@ -1,0 +1,156 @@
+#include "platform/render/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+
+namespace render {
+
+namespace {
+
+constexpr int kReferenceSize = 64;  // the size metrics are read at
+constexpr int kPageSize = 1024;
+
+bool InitTtf() {
+    static const bool ready = [] {
+        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        engine::Log::Error(std::string("[Font] SDL_ttf did not start: ") + TTF_GetError());
+        return false;
+    }();
+    return ready;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Font::Find(const std::string& pattern) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    std::optional<std::filesystem::path> found;
+    if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+                found = std::filesystem::path(reinterpret_cast<const char*>(file));
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pat);
+    }
+    FcConfigDestroy(config);
+    return found;
+}
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
+    TTF_Font* reference = nullptr;
+    if (InitTtf() && !file.empty()) reference = TTF_OpenFont(file.c_str(), kReferenceSize);
+    if (!reference) engine::Log::Error("[Font] Cannot read the font " + file.string() + "; text will not show");
+    return std::shared_ptr<Font>(new Font(reference, file));
+}
+
+const std::shared_ptr<Font>& Font::Default(bool bold) {
+    static const std::shared_ptr<Font> regular = Load(Find("DejaVu Sans").value_or(""));
+    static const std::shared_ptr<Font> heavy = Load(Find("DejaVu Sans:style=Bold").value_or(""));
+    return bold ? heavy : regular;
+}
+
+Font::Font(TTF_Font* reference, std::filesystem::path file) : reference_(reference), file_(std::move(file)) {
+    if (!reference_) return;
+    TTF_SetFontHinting(reference_, TTF_HINTING_LIGHT);
+    ascender_ = static_cast<float>(TTF_FontAscent(reference_)) / kReferenceSize;
+    descender_ = static_cast<float>(TTF_FontDescent(reference_)) / kReferenceSize;
+    lineHeight_ = static_cast<float>(TTF_FontLineSkip(reference_)) / kReferenceSize;
+}
+
+Font::~Font() {
+    // Fonts live until the process ends; SDL_ttf may already be shut down by then.
+    if (!TTF_WasInit()) return;
+    for (auto& [size, atlas] : atlases_)
+        if (atlas.font) TTF_CloseFont(atlas.font);
+    if (reference_) TTF_CloseFont(reference_);
+}
+
+const GlyphMetrics& Font::Metrics(char32_t c) {
+    auto it = metrics_.find(c);
+    if (it != metrics_.end()) return it->second;
+    GlyphMetrics m;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (reference_ && TTF_GlyphMetrics32(reference_, c, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        constexpr float k = 1.f / kReferenceSize;
+        m = {advance * k, minx * k, maxx * k, miny * k, maxy * k};
+    } else {
+        m = {0.6f, 0.05f, 0.55f, 0, 0.7f};
+    }
+    return metrics_.emplace(c, m).first->second;
+}
+
+const GlyphImage& Font::Raster(char32_t c, int pixelSize) {
+    static const GlyphImage none;
+    if (!reference_ || pixelSize <= 0) return none;
+    pixelSize = std::min(pixelSize, 512);
+    Atlas& atlas = atlases_[pixelSize];
+    auto it = atlas.glyphs.find(c);
+    if (it != atlas.glyphs.end()) return it->second;
+    return atlas.glyphs.emplace(c, Rasterise(atlas, c, pixelSize)).first->second;
+}
+
+GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
+    if (!atlas.font) {
+        atlas.font = TTF_OpenFont(file_.c_str(), pixelSize);
+        if (atlas.font) TTF_SetFontHinting(atlas.font, TTF_HINTING_LIGHT);
+    }
+    GlyphImage image;
+    if (!atlas.font) return image;
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(atlas.font, c, SDL_Color{255, 255, 255, 255});
+    if (!raw) return image;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return image;
+    auto alphaAt = [s](int x, int y) {
+        return static_cast<uint8_t>(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24);
+    };
+    // The ink's box within the surface, whose left edge is the pen plus any negative bearing
+    // and whose top row is the ascent line.
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (alphaAt(x, y)) {
+                x0 = std::min(x0, x); x1 = std::max(x1, x);
+                y0 = std::min(y0, y); y1 = std::max(y1, y);
+            }
+    if (x1 >= 0) {
+        int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        if (atlas.pages.empty() || atlas.x + w + 1 > kPageSize) {
+            atlas.x = 1;
+            atlas.y += atlas.rowHeight + 1;
+            atlas.rowHeight = 0;
+        }
+        if (atlas.pages.empty() || atlas.y + h + 1 > kPageSize) {
+            atlas.pages.push_back(std::make_shared<Texture>(kPageSize, kPageSize, "Glyphs"));
+            atlas.x = atlas.y = 1;
+            atlas.rowHeight = 0;
+        }
+        Texture& page = *atlas.pages.back();
+        auto& pixels = page.EditPixels();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(atlas.y + y) * kPageSize + atlas.x + x] = {255, 255, 255, alphaAt(x0 + x, y0 + y)};
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        TTF_GlyphMetrics32(atlas.font, c, &minx, &maxx, &miny, &maxy, &advance);
+        image.texture = &page;
+        image.rect = {static_cast<float>(atlas.x), static_cast<float>(atlas.y), static_cast<float>(w), static_cast<float>(h)};
+        image.left = static_cast<float>(std::min(0, minx) + x0);
+        image.top = static_cast<float>(TTF_FontAscent(atlas.font) - y0);
+        atlas.x += w + 1;
+        atlas.rowHeight = std::max(atlas.rowHeight, h);
+    }
+    SDL_FreeSurface(s);
+    return image;
+}
+
+}  // namespace render

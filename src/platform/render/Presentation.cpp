@@ -1,0 +1,236 @@
+#include "platform/render/Presentation.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderSystem.h"
+
+namespace render {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Turns the window's events into input events in picture pixels (origin bottom-left).
+class WindowEvents final : public input::InputSource {
+public:
+    explicit WindowEvents(SDL_Window* window) : window_(window) {}
+    void Poll(input::InputSystem& input) override;
+
+private:
+    Viewport CurrentViewport() const;
+    void Pointer(input::InputSystem& input, input::PointerPhase phase, int x, int y);
+
+    SDL_Window* window_;
+    bool held_ = false;
+};
+
+struct State {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Backend> backend;
+    std::shared_ptr<WindowEvents> events;
+    engine::World* world = nullptr;
+    Clock::time_point nextFrame{};
+    int sleepTimeout = engine::Screen::SystemSetting;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+Viewport WindowEvents::CurrentViewport() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Letterbox(w, h);
+}
+
+void WindowEvents::Pointer(input::InputSystem& input, input::PointerPhase phase, int x, int y) {
+    Viewport v = CurrentViewport();
+    engine::Vector2 p{static_cast<float>(x - v.x), static_cast<float>(v.height - (y - v.y))};
+    bool inside = p.x >= 0 && p.y >= 0 && p.x < v.width && p.y < v.height;
+    if (phase == input::PointerPhase::Down) {
+        if (!inside) return;  // a press on the black bars
+        held_ = true;
+    } else if (phase == input::PointerPhase::Up) {
+        if (!held_) return;
+        held_ = false;
+    }
+    p.x = engine::Mathf::Clamp(p.x, 0.f, static_cast<float>(v.width - 1));
+    p.y = engine::Mathf::Clamp(p.y, 0.f, static_cast<float>(v.height - 1));
+    input.PushPointer({phase, p, 0});
+}
+
+void WindowEvents::Poll(input::InputSystem& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: engine::Application::Quit(); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) Pointer(input, input::PointerPhase::Down, e.button.x, e.button.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) Pointer(input, input::PointerPhase::Up, e.button.x, e.button.y);
+                break;
+            case SDL_MOUSEMOTION: Pointer(input, input::PointerPhase::Move, e.motion.x, e.motion.y); break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_SPACE: input.PushKey(input::Key::Space); break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: input.PushKey(input::Key::Return); break;
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK: input.PushKey(input::Key::Escape); break;
+                    default: break;
+                }
+                break;
+            case SDL_WINDOWEVENT: {
+                Viewport v = CurrentViewport();
+                UpdateScreenFacts(v.width, v.height);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void ApplySleepTimeout() {
+    int wanted = engine::Screen::SleepTimeout();
+    if (wanted == S().sleepTimeout) return;
+    S().sleepTimeout = wanted;
+    if (wanted == engine::Screen::NeverSleep) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+// Shows the frame, then waits out the rest of the frame's time when nothing else paces it.
+void PresentAndPace() {
+    State& s = S();
+    s.backend->Present();
+    ApplySleepTimeout();
+    if (!s.window || s.backend->VSync()) return;
+    int fps = engine::Time::TargetFrameRate();
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60)));
+    auto now = Clock::now();
+    if (s.nextFrame == Clock::time_point{} || now > s.nextFrame + period) s.nextFrame = now;
+    s.nextFrame += period;
+    if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
+}
+
+void Attach() {
+    State& s = S();
+    s.world = &engine::World::Current();
+    auto& system = RenderSystem::Get();
+    system.SetBackend(s.backend.get());
+    system.SetPresenter(PresentAndPace);
+    if (s.events) input::Input::System().AddSource(s.events);
+}
+
+float DisplayDpi(SDL_Window* window) {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0) return dpi;
+    return 96;
+}
+
+// Off-screen frames when the options allow them; never a window.
+bool FallBack(const PresentationOptions& options) {
+    if (options.offscreenFallback) Presentation::OpenOffscreen(options.width, options.height);
+    return false;
+}
+
+}  // namespace
+
+void UpdateScreenFacts(int width, int height) {
+    engine::ScreenState& screen = engine::Screen::State();
+    screen.width = width;
+    screen.height = height;
+    screen.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    screen.orientation = height >= width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::LandscapeLeft;
+}
+
+bool Presentation::Open(const PresentationOptions& options) {
+    Close();
+    State& s = S();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::Log::Warning(std::string("[Presentation] No display: ") + SDL_GetError());
+        return FallBack(options);
+    }
+    std::string title = options.title.empty() ? engine::Application::ProductName() : options.title;
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_RESIZABLE);
+    if (s.window) s.backend = Backend::ForWindow(s.window, options.software, options.vsync);
+    if (!s.backend) {
+        engine::Log::Warning(std::string("[Presentation] No window: ") + SDL_GetError());
+        Close();
+        return FallBack(options);
+    }
+    SDL_SetWindowMinimumSize(s.window, 180, 320);
+    s.events = std::make_shared<WindowEvents>(s.window);
+    s.sleepTimeout = engine::Screen::SystemSetting;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    Viewport v = Letterbox(w, h);
+    UpdateScreenFacts(v.width, v.height);
+    engine::Screen::State().dpi = DisplayDpi(s.window);
+    Attach();
+    engine::Log::Info("[Presentation] Window " + std::to_string(w) + "x" + std::to_string(h) + " with the " +
+                      s.backend->Name() + " renderer");
+    return true;
+}
+
+bool Presentation::OpenOffscreen(int width, int height) {
+    Close();
+    State& s = S();
+    s.backend = Backend::Offscreen(width, height);
+    if (!s.backend) return false;
+    UpdateScreenFacts(width, height);
+    Attach();
+    return true;
+}
+
+void Presentation::Close() {
+    State& s = S();
+    if (s.world && engine::World::CurrentOrNull() == s.world) {
+        auto& system = RenderSystem::Get();
+        system.SetBackend(nullptr);
+        system.SetPresenter(nullptr);
+        if (s.events) input::Input::System().RemoveSource(s.events.get());
+    }
+    s.world = nullptr;
+    s.events.reset();
+    s.backend.reset();
+    if (s.window) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    s.nextFrame = {};
+}
+
+bool Presentation::HasWindow() { return S().window != nullptr; }
+
+Backend* Presentation::GetBackend() { return S().backend.get(); }
+
+void Presentation::ScheduleScreenshot(std::filesystem::path file, long long frame, bool quitAfter) {
+    if (!S().backend) OpenOffscreen();
+    auto& system = RenderSystem::Get();
+    auto id = std::make_shared<int>(0);
+    *id = system.AddFrameListener([file = std::move(file), frame, quitAfter, id](Backend& backend) {
+        if (engine::Time::FrameCount() < frame) return;
+        std::string error;
+        if (WritePng(file, backend.ReadPixels(), &error)) engine::Log::Info("[Presentation] Screenshot written to " + file.string());
+        else engine::Log::Error("[Presentation] Screenshot not written to " + file.string() + ": " + error);
+        RenderSystem::Get().RemoveFrameListener(*id);
+        if (quitAfter) engine::Application::Quit();
+    });
+}
+
+}  // namespace render

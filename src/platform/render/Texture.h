@@ -1,0 +1,73 @@
+#pragma once
+// Pictures made in code: RGBA pixels kept in memory (rows from the top), uploaded to the
+// renderer that draws them on first use and again after a change. Sprites are regions of a
+// texture with a pivot, a border for nine-slicing and a pixels-per-unit scale.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace render {
+
+struct Color32 {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr bool operator==(const Color32&) const = default;
+    static Color32 From(engine::Color c);
+    engine::Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+};
+
+class Texture {
+public:
+    Texture(int width, int height, std::string name = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::string& Name() const { return name_; }
+    // Straight (not premultiplied) RGBA, row by row from the top.
+    const std::vector<Color32>& Pixels() const { return pixels_; }
+    Color32 GetPixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    void SetPixel(int x, int y, Color32 c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; ++version_; }
+    std::vector<Color32>& EditPixels() { ++version_; return pixels_; }
+    // Changes with every edit, so renderers know to upload again.
+    uint64_t Version() const { return version_; }
+
+    // The renderer's copy, kept by the back end that made it.
+    struct Upload {
+        uint64_t backend = 0;
+        void* handle = nullptr;
+        uint64_t version = 0;
+    };
+    Upload& GpuCopy() const { return upload_; }
+
+private:
+    int width_, height_;
+    std::string name_;
+    std::vector<Color32> pixels_;
+    uint64_t version_ = 1;
+    mutable Upload upload_;
+};
+
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    engine::Rect rect;                    // in texture pixels, y from the top
+    engine::Vector2 pivot{0.5f, 0.5f};    // normalised, from the bottom-left
+    float pixelsPerUnit = 100;
+    float border[4] = {0, 0, 0, 0};       // left, bottom, right, top, in pixels (nine-slicing)
+    std::string name;
+
+    // The whole texture as one sprite.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100,
+                                          engine::Vector2 pivot = {0.5f, 0.5f});
+    engine::Vector2 SizeInUnits() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+    bool HasBorder() const { return border[0] + border[1] + border[2] + border[3] > 0; }
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace render
