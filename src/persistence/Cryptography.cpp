@@ -1,0 +1,41 @@
+#include "persistence/Cryptography.h"
+
+#include "persistence/Settings.h"
+#include "platform/crypto/Base64.h"
+#include "platform/crypto/Cipher.h"
+#include "platform/crypto/Digest.h"
+#include "toolbox/extensions/StringExtensions.h"
+
+namespace Norra::Toolbox {
+
+namespace {
+crypto::Bytes DeriveKey(std::string_view password) {
+    return crypto::Pbkdf2HmacSha1(crypto::AsBytes(password), crypto::AsBytes(Cryptography::Salt()),
+                                  Cryptography::Iterations, Cryptography::KeySize / 8);
+}
+}  // namespace
+
+std::string Cryptography::Salt() { return RequiredSetting("/save/salt", 16); }
+std::string Cryptography::Vector() { return RequiredSetting("/save/vector", 16); }
+
+std::string Cryptography::Encrypt(std::string_view value, std::string_view password) {
+    auto data = Extensions::StringExtensions::ToByteArray(value);
+    return crypto::Base64Encode(crypto::AesCbcEncrypt(DeriveKey(password), crypto::AsBytes(Vector()), data));
+}
+
+std::optional<std::string> Cryptography::TryDecrypt(std::string_view value, std::string_view password) {
+    crypto::Bytes data = crypto::Base64Decode(value);
+    crypto::Bytes key = DeriveKey(password);
+    std::string iv = Vector();
+    try {
+        return crypto::AsText(crypto::AesCbcDecrypt(key, crypto::AsBytes(iv), data));
+    } catch (const crypto::CryptoError&) {
+        return std::nullopt;
+    }
+}
+
+std::string Cryptography::Decrypt(std::string_view value, std::string_view password) {
+    return TryDecrypt(value, password).value_or(std::string());
+}
+
+}  // namespace Norra::Toolbox

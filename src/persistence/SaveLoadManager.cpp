@@ -1,0 +1,25 @@
+#include "persistence/SaveLoadManager.h"
+
+#include <exception>
+
+#include "platform/engine/Log.h"
+
+namespace Norra::Toolbox {
+
+void SaveLoadManager::InitAll() {
+    for (SavedObjectBase* sob : savedObjects) {
+        if (!sob) continue;
+        try {
+            sob->Init();
+        } catch (const std::exception& e) {
+            engine::Log::ErrorFormat("[SaveLoadManager] Cannot load {0}: {1}", sob->Name(), e.what());
+        }
+    }
+}
+
+void SaveLoadManager::SaveAll() {
+    for (SavedObjectBase* sob : savedObjects)
+        if (sob) sob->SaveManual();
+}
+
+}  // namespace Norra::Toolbox

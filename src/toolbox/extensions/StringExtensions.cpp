@@ -1,0 +1,137 @@
+#include "toolbox/extensions/StringExtensions.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <stdexcept>
+
+#include "platform/crypto/Digest.h"
+
+namespace Norra::Toolbox::Extensions {
+
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Decodes one UTF-8 character at `i` and moves past it; kInvalid (and one byte) when the bytes
+// are not UTF-8.
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
+        ++i;
+        return kInvalid;
+    }
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char next = byte(i + static_cast<size_t>(k));
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return kInvalid;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kInvalid;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Unicode case mapping through the C.UTF-8 locale (ASCII only where it is missing).
+locale_t UnicodeLocale() {
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+enum class Case { Upper, Lower };
+
+char32_t MapCase(char32_t cp, Case to, bool turkic) {
+    if (turkic && cp == U'i' && to == Case::Upper) return U'\u0130';
+    if (turkic && cp == U'I' && to == Case::Lower) return U'\u0131';
+    if (locale_t locale = UnicodeLocale()) {
+        auto wide = static_cast<wint_t>(cp);
+        return static_cast<char32_t>(to == Case::Upper ? towupper_l(wide, locale) : towlower_l(wide, locale));
+    }
+    if (to == Case::Upper && cp >= U'a' && cp <= U'z') return cp - 32;
+    if (to == Case::Lower && cp >= U'A' && cp <= U'Z') return cp + 32;
+    return cp;
+}
+
+// Maps every character from `from` on; invalid bytes are kept as they are.
+void AppendMapped(std::string& out, std::string_view text, size_t from, Case to, bool turkic) {
+    for (size_t i = from; i < text.size();) {
+        size_t start = i;
+        char32_t cp = NextCodePoint(text, i);
+        if (cp == kInvalid) out.append(text.substr(start, i - start));
+        else AppendUtf8(out, MapCase(cp, to, turkic));
+    }
+}
+
+// Turkish and Azerbaijani case the dotted and dotless i apart.
+bool IsTurkic(std::string_view culture) {
+    std::string_view language = culture.substr(0, culture.find_first_of("-_"));
+    return language == "tr" || language == "az";
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> StringExtensions::ToByteArray(std::string_view str) {
+    std::vector<std::uint8_t> out;
+    out.reserve(str.size());
+    for (size_t i = 0; i < str.size();) {
+        char32_t cp = NextCodePoint(str, i);
+        out.push_back(cp < 0x80 ? static_cast<std::uint8_t>(cp) : static_cast<std::uint8_t>('?'));
+    }
+    return out;
+}
+
+std::string StringExtensions::CreateMD5(std::string_view input) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::uint8_t b : crypto::Md5(ToByteArray(input))) {
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+    }
+    return out;
+}
+
+std::string StringExtensions::FirstCharToUpper(std::string_view input, std::string_view culture) {
+    if (input.empty()) throw std::invalid_argument("FirstCharToUpper needs a text that is not empty");
+    bool turkic = IsTurkic(culture);
+    size_t rest = 0;
+    NextCodePoint(input, rest);
+    std::string out;
+    AppendMapped(out, input.substr(0, rest), 0, Case::Upper, turkic);
+    AppendMapped(out, input, rest, Case::Lower, turkic);
+    return out;
+}
+
+std::string StringExtensions::ToLowerInvariant(std::string_view input) {
+    std::string out;
+    AppendMapped(out, input, 0, Case::Lower, false);
+    return out;
+}
+
+}  // namespace Norra::Toolbox::Extensions

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "FileHelpers.h"
+#include "persistence/Cryptography.h"
+#include "persistence/SaveLoadManager.h"
+#include "persistence/SavedObjectBaseSO.h"
+#include "persistence/TestSavedObjectSO.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Scene.h"
+
+namespace {
+
+using Norra::Toolbox::Cryptography;
+using Norra::Toolbox::SavedObjectFile;
+using Norra::Toolbox::SaveLoadManager;
+using Norra::Toolbox::TestSavedObjectSO;
+using persistence_test::FileNames;
+using persistence_test::ReadFile;
+using persistence_test::WriteFile;
+
+const std::string kPassword = SavedObjectFile::CipherPassword("e83c1a5d07b49f26d3a8c50e7b1f9d42");
+
+struct CounterData {
+    int count = 0;
+    std::string note = "new";
+    CHROMA_RECORD(CounterData, count, note)
+};
+
+class CounterObjectSO : public Norra::Toolbox::SavedObjectBaseSO<CounterData> {
+public:
+    const CounterData& Data() const { return SavedData(); }
+    void SetCount(int count) {
+        SavedData().count = count;
+        SaveManual();
+    }
+    void SetNote(std::string note) {
+        SavedData().note = std::move(note);
+        SaveManual();
+    }
+};
+
+CounterObjectSO* MakeCounter(const std::string& name = "CounterObjectSO") {
+    return engine::Assets::Create<CounterObjectSO>(name, [](CounterObjectSO& a) { a.defaultValues.data.count = 5; });
+}
+
+TEST(SavedObject, ShortNamesDropEveryObjectSOAndAreLowerCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TestSavedObjectSO", "testsaved"}, {"CurrencyDataSO", "currencydataso"}, {"FooObjectSO", "foo"},
+        {"ObjectSOObjectSO", ""},           {"ObjectObjectSOSO", "objectso"},     {"Policies", "policies"},
+    };
+    for (auto [name, shortName] : cases) EXPECT_EQ(SavedObjectFile::GetShortName(name), shortName) << name;
+}
+
+class SavedObjectTest : public ::testing::Test {
+protected:
+    engine::HeadlessRunner run;
+    std::filesystem::path CounterFile() const { return run.DataDir() / "counter.zub"; }
+    std::string StoredJson(const std::filesystem::path& file) const { return Cryptography::Decrypt(ReadFile(file), kPassword); }
+};
+
+TEST_F(SavedObjectTest, AFirstStartWritesEachAssetsDefaults) {
+    auto* test = engine::Assets::Create<TestSavedObjectSO>("TestSavedObjectSO");
+    auto* counter = MakeCounter();
+    engine::SceneManager::Register("Scenes/Saves", [&](engine::Scene& scene) {
+        auto* manager = engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<SaveLoadManager>();
+        manager->savedObjects = {test, counter};
+    });
+    engine::SceneManager::LoadScene("Scenes/Saves");
+
+    EXPECT_EQ(FileNames(run.DataDir()), (std::vector<std::string>{"counter.zub", "testsaved.zub"}));
+    // Computed apart from this code from the configured key, salt and vector.
+    EXPECT_EQ(ReadFile(run.DataDir() / "testsaved.zub"), "njs/rcQgtsWhb/0yF8BUGo61qLxXFFz614RIo2PNmLZt63OWoGdgnKiNcD6S68YF");
+    EXPECT_EQ(StoredJson(CounterFile()), R"({"count":5,"note":"new"})");
+    EXPECT_EQ(counter->Data().count, 5);
+    EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(SavedObjectTest, ChangesSurviveARestart) {
+    auto* counter = MakeCounter();
+    counter->Init();
+    counter->SetCount(42);
+    counter->SetNote("caf\u00e9");
+    run.Restart();
+
+    counter = MakeCounter();
+    counter->Init();
+    EXPECT_EQ(counter->Data().count, 42);
+    EXPECT_EQ(counter->Data().note, "caf?");
+}
+
+TEST_F(SavedObjectTest, MissingKeysKeepTheRecordDefaultsAndUnknownKeysAreIgnored) {
+    WriteFile(CounterFile(), Cryptography::Encrypt(R"({"count":9,"later":[1,2]})", kPassword));
+    auto* counter = MakeCounter();
+    counter->Init();
+    EXPECT_EQ(counter->Data().count, 9);
+    EXPECT_EQ(counter->Data().note, "new");
+    EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(SavedObjectTest, ResetDeletesTheFileAndInitWritesTheDefaultsAgain) {
+    auto* counter = MakeCounter();
+    counter->Init();
+    counter->SetCount(8);
+    counter->Reset();
+    EXPECT_FALSE(std::filesystem::exists(CounterFile()));
+    EXPECT_THROW(counter->Data(), std::logic_error);
+    counter->Init();
+    EXPECT_EQ(counter->Data().count, 5);
+    EXPECT_EQ(StoredJson(CounterFile()), R"({"count":5,"note":"new"})");
+}
+
+TEST(SavedObjectRecovery, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"AAECAwQFBgcICQ==", "did not decrypt"},  // valid Base64 of 10 bytes
+        {"", "did not decrypt"},
+        {Cryptography::Encrypt("{}", "another password"), "did not decrypt"},
+        {"abc", "not Base64"},
+        {Cryptography::Encrypt("not json", kPassword), "JSON does not fit"},
+        {Cryptography::Encrypt(R"({"count":"many"})", kPassword), "JSON does not fit"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        engine::HeadlessRunner run;
+        std::filesystem::path file = run.DataDir() / "counter.zub";
+        WriteFile(file, bytes);
+        auto* counter = MakeCounter();
+        counter->Init();
+
+        EXPECT_EQ(counter->Data().count, 5) << why;
+        EXPECT_EQ(Cryptography::Decrypt(ReadFile(file), kPassword), R"({"count":5,"note":"new"})");
+        std::vector<std::string> names = FileNames(run.DataDir());
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_TRUE(names[1].starts_with("counter.zub.unreadable-")) << names[1];
+        EXPECT_EQ(ReadFile(run.DataDir() / names[1]), bytes);
+        EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 1);
+        EXPECT_TRUE(run.Logs().Contains(why)) << run.Logs().Joined();
+    }
+}
+
+TEST_F(SavedObjectTest, TheManagerLogsAnObjectThatCannotLoadAndGoesOn) {
+    std::filesystem::create_directory(run.DataDir() / "broken.zub");
+    SaveLoadManager* manager = nullptr;
+    engine::SceneManager::Register("Scenes/Saves", [&](engine::Scene& scene) {
+        manager = engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<SaveLoadManager>();
+        manager->AddSavedObject(MakeCounter("BrokenObjectSO"));
+        manager->AddSavedObject(nullptr);
+        manager->AddSavedObject(MakeCounter());
+    });
+    engine::SceneManager::LoadScene("Scenes/Saves");
+
+    EXPECT_TRUE(run.Logs().Contains("[SaveLoadManager] Cannot load BrokenObjectSO")) << run.Logs().Joined();
+    auto* counter = static_cast<CounterObjectSO*>(manager->GetSavedObjects()[2]);
+    EXPECT_EQ(counter->Data().count, 5);
+    EXPECT_TRUE(std::filesystem::is_directory(run.DataDir() / "broken.zub"));
+}
+
+TEST_F(SavedObjectTest, TheExampleLogsAndDrawsItsValues) {
+    auto* test = engine::Assets::Create<TestSavedObjectSO>("TestSavedObjectSO");
+    test->Init();
+    test->GetValues();
+    EXPECT_TRUE(run.Logs().Contains("The object (ID:4 has 2 elements. Test status: True)")) << run.Logs().Joined();
+
+    for (int i = 0; i < 20; ++i) {
+        test->SetValues();
+        run.Logs().Clear();
+        test->GetValues();
+        int id = 0, count = 0;
+        char status[8] = {};
+        ASSERT_EQ(std::sscanf(run.Logs().Lines().back().text.c_str(), "The object (ID:%d has %d elements. Test status: %7[A-Za-z])",
+                              &id, &count, status),
+                  3);
+        EXPECT_GE(id, 11);
+        EXPECT_LT(id, 41);
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, 5);
+        EXPECT_TRUE(std::string(status) == "True" || std::string(status) == "False");
+    }
+}
+
+// A child saves in a loop and reports each finished save on a pipe; it is killed at some point
+// in a later save. Whatever the moment, the file must load.
+TEST_F(SavedObjectTest, AProcessKilledWhileSavingLeavesAFileThatLoads) {
+    for (int round = 0; round < 10; ++round) {
+        auto* counter = MakeCounter();
+        counter->Init();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int i = 1;; ++i) {
+                counter->SetCount(i);
+                char done = 1;
+                if (::write(fds[1], &done, 1) != 1) ::_exit(1);
+            }
+        }
+        ::close(fds[1]);
+        int saves = 3 + 5 * round;
+        for (int seen = 0; seen < saves;) {
+            char buffer[64];
+            ssize_t n = ::read(fds[0], buffer, std::min<int>(sizeof buffer, saves - seen));
+            ASSERT_GT(n, 0);
+            seen += static_cast<int>(n);
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(fds[0]);
+
+        run.Restart();
+        counter = MakeCounter();
+        counter->Init();
+        EXPECT_GE(counter->Data().count, saves);
+        EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 0) << run.Logs().Joined();
+        run.Restart();
+    }
+}
+
+}  // namespace
