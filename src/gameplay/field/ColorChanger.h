@@ -1,0 +1,21 @@
+#pragma once
+// A colour changer: gives the ball the colour at ColorIndex. Enabling it re-arms it (picture shown,
+// trigger on); a contact spends it.
+
+#include "platform/engine/Behaviour.h"
+#include "toolbox/events/GameEvent.h"
+
+namespace gameplay {
+
+class ColorChanger : public engine::Behaviour {
+public:
+    Norra::Toolbox::GameEvent* onChangeColor = nullptr;
+    int ColorIndex = 0;
+    // The picture; the changer's first child.
+    engine::Ref<engine::SceneObject> content;
+    engine::Ref<engine::Behaviour> collider2D;
+
+    void OnEnable() override;
+};
+
+}  // namespace gameplay
