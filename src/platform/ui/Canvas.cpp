@@ -1,0 +1,76 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/engine/Screen.h"
+#include "platform/ui/UISystem.h"
+
+namespace ui {
+
+namespace {
+
+Canvas* ParentCanvas(const engine::SceneObject* object) {
+    for (engine::SceneObject* o = object->Parent(); o; o = o->Parent())
+        if (auto* c = o->GetBehaviour<Canvas>(); c && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Canvas::IsRootCanvas() const { return ParentCanvas(Owner()) == nullptr; }
+
+bool Canvas::IsSortingRoot() const { return overrideSorting || IsRootCanvas(); }
+
+Canvas* Canvas::RootCanvas() {
+    Canvas* root = this;
+    while (Canvas* up = ParentCanvas(root->Owner())) root = up;
+    return root;
+}
+
+float Canvas::ScaleFactor() const {
+    if (IsRootCanvas()) return scale_;
+    return const_cast<Canvas*>(this)->RootCanvas()->ScaleFactor();
+}
+
+void Canvas::FitScreen(int screenWidth, int screenHeight) {
+    auto* scaler = GetBehaviour<CanvasScaler>();
+    scale_ = scaler ? scaler->ScaleFor(screenWidth, screenHeight) : 1.f;
+    RectTransform* rect = GetRectTransform();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta({screenWidth / scale_, screenHeight / scale_});
+    transform().SetLocalPosition({screenWidth / 2.f, screenHeight / 2.f, 0});
+    transform().SetLocalEulerAngles({});
+    transform().SetLocalScale({scale_, scale_, 1});
+}
+
+void Canvas::Awake() {
+    if (IsRootCanvas()) FitScreen(engine::Screen::Width(), engine::Screen::Height());
+}
+
+void Canvas::OnEnable() { UISystem::Get().AddCanvas(this); }
+void Canvas::OnDisable() { UISystem::Get().RemoveCanvas(this); }
+
+float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        return scaleFactor > 0 ? scaleFactor : 1.f;
+    float w = std::log2(std::max(1, screenWidth) / referenceResolution.x);
+    float h = std::log2(std::max(1, screenHeight) / referenceResolution.y);
+    return std::pow(2.f, engine::Mathf::LerpUnclamped(w, h, engine::Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+GroupState GroupsOf(const engine::SceneObject* object) {
+    GroupState state;
+    for (const engine::SceneObject* o = object; o; o = o->Parent()) {
+        for (CanvasGroup* g : o->GetBehaviours<CanvasGroup>()) {
+            if (!g->Enabled()) continue;
+            state.alpha *= g->alpha;
+            state.interactable = state.interactable && g->interactable;
+            state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+            if (g->ignoreParentGroups) return state;
+        }
+    }
+    return state;
+}
+
+}  // namespace ui

@@ -1,0 +1,59 @@
+#pragma once
+// The UI's part in every frame: it lays out the canvases (root canvases fitted to the screen,
+// rect transforms placed, layout groups and size fitters applied, parents before children),
+// draws them over the world view by sorting order, and takes the pointer events before the
+// game does. Headless runs lay out and route events the same way; they only skip drawing.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Backend.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/EventSystem.h"
+
+namespace ui {
+
+class Canvas;
+
+class UISystem final : public engine::EngineSystem {
+public:
+    static UISystem& Get() { return engine::World::Current().GetSystem<UISystem>(); }
+
+    UISystem();
+    ~UISystem() override;
+
+    void Render() override;
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
+    // Lays out every canvas now.
+    void UpdateLayout();
+    std::vector<RaycastResult> RaycastAll(engine::Vector2 screenPoint);
+    // Takes a pointer event; true when a UI element took it.
+    bool HandlePointer(const input::PointerEvent& event);
+    // The screen centre of the shown button whose object has this name.
+    std::optional<engine::Vector2> LocateButton(std::string_view name);
+    void Draw(render::DrawList& list, const render::Viewport& viewport);
+
+private:
+    struct Visit;
+    // Calls `visit` for every object of every shown canvas in drawing order.
+    void Walk(const std::function<void(engine::SceneObject&, const Visit&)>& visit);
+    std::vector<Canvas*> SortedRoots() const;
+    void Press(PointerEventData& data);
+    void Release(PointerEventData& data);
+    void Move(PointerEventData& data);
+
+    std::vector<Canvas*> canvases_;
+    int overlayId_ = 0;
+    long long laidOutFrame_ = -1;
+    PointerEventData pointer_;
+    engine::Ref<engine::SceneObject> press_, drag_;
+    bool pressed_ = false;
+};
+
+}  // namespace ui
