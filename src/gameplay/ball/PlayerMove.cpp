@@ -38,7 +38,7 @@ void PlayerMove::Update() {
 void PlayerMove::FixedUpdate() {
     if (!_canMove || _isFirstMove) return;
     speed -= gravity;
-    engine::Vector2 position = transform().Position();
+    const engine::Vector2 position = rigidbody2D ? rigidbody2D->Position() : engine::Vector2(transform().Position());
     MoveTo(position + engine::Vector2(0, 1) * (4 * engine::Time::FixedDeltaTime() * speed));
 }
 
@@ -49,6 +49,10 @@ void PlayerMove::StartMove() {
 }
 
 void PlayerMove::MoveTo(engine::Vector2 position) {
+    if (rigidbody2D) {
+        rigidbody2D->MovePosition(position);
+        return;
+    }
     transform().SetPosition({position.x, position.y, transform().Position().z});
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace gameplay {
@@ -12,6 +13,7 @@ class PlayerMove : public engine::Behaviour {
 public:
     engine::Ref<engine::Animator> animObject;
     Norra::Toolbox::GameEvent* onTapToBall = nullptr;
+    engine::Ref<engine::Rigidbody2D> rigidbody2D;
     float playerSpeed = 1.6f;
     float gravity = 0.09f;
     bool _isFirstMove = true;

@@ -3,6 +3,7 @@
 // trigger on); a contact spends it.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/physics2d/Collider2D.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace gameplay {
@@ -13,7 +14,7 @@ public:
     int ColorIndex = 0;
     // The picture; the changer's first child.
     engine::Ref<engine::SceneObject> content;
-    engine::Ref<engine::Behaviour> collider2D;
+    engine::Ref<engine::CircleCollider2D> collider2D;
 
     void OnEnable() override;
 };

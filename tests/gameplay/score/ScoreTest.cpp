@@ -5,6 +5,7 @@
 #include "gameplay/data/ScoreDataSO.h"
 #include "gameplay/score/CameraFollow.h"
 #include "gameplay/score/ScoreController.h"
+#include "gameplay/score/ScoreView.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
 
@@ -114,4 +115,31 @@ TEST_F(CameraTest, ContinueGoesBackToTheStartAndTheNextFrameMatchesTheRespawnHei
     EXPECT_EQ(camera->transform().Position().z, -10);
     BallAt(3);
     EXPECT_FLOAT_EQ(CameraY(), 5);
+}
+
+TEST_F(ScoreTest, LabelsShowTheScoresWhenEnabledAndOnEveryChange) {
+    MakeScore();
+    score->SetBestScore(12);
+    gameplay::ScoreView* current = nullptr;
+    gameplay::BestScoreView* best = nullptr;
+    {
+        engine::BuildScope scope;
+        auto* labels = engine::SceneObject::Create("Labels");
+        current = labels->AddBehaviour<gameplay::ScoreView>();
+        current->scoreDataSO = score;
+        current->scoreText = labels->AddBehaviour<ui::TextLabel>();
+        auto* bestObject = engine::SceneObject::Create("Best", labels);
+        best = bestObject->AddBehaviour<gameplay::BestScoreView>();
+        best->scoreDataSO = score;
+        best->scoreText = bestObject->AddBehaviour<ui::TextLabel>();
+    }
+    EXPECT_EQ(current->scoreText->Text(), "0");
+    EXPECT_EQ(best->scoreText->Text(), "12");
+    score->SetCurrentScore(13);
+    current->UpdateScoreUI();
+    best->UpdateScoreUI();
+    EXPECT_EQ(current->scoreText->Text(), "13");
+    EXPECT_EQ(best->scoreText->Text(), "13");
+    EXPECT_EQ(run.Logs().Count("Current score written!"), 2);
+    EXPECT_EQ(run.Logs().Count("Best score written!"), 2);
 }
