@@ -7,22 +7,30 @@
 
 namespace gameplay {
 
-class ScoreView : public engine::Behaviour {
+class ScoreLabel : public engine::Behaviour {
 public:
     ScoreDataSO* scoreDataSO = nullptr;
     engine::Ref<ui::TextLabel> scoreText;
 
     void OnEnable() override { UpdateScoreUI(); }
+    // The score in plain decimal digits, then the view's log line.
     void UpdateScoreUI();
+
+protected:
+    virtual int Score() const = 0;
+    virtual const char* WrittenLine() const = 0;
 };
 
-class BestScoreView : public engine::Behaviour {
-public:
-    ScoreDataSO* scoreDataSO = nullptr;
-    engine::Ref<ui::TextLabel> scoreText;
+class ScoreView : public ScoreLabel {
+protected:
+    int Score() const override { return scoreDataSO->CurrentScore(); }
+    const char* WrittenLine() const override { return "Current score written!"; }
+};
 
-    void OnEnable() override { UpdateScoreUI(); }
-    void UpdateScoreUI();
+class BestScoreView : public ScoreLabel {
+protected:
+    int Score() const override { return scoreDataSO->BestScore(); }
+    const char* WrittenLine() const override { return "Best score written!"; }
 };
 
 }  // namespace gameplay
