@@ -10,6 +10,8 @@
 namespace Norra::Toolbox {
 
 namespace {
+constexpr std::uint64_t kWritebackStep = 8u << 20;
+
 [[noreturn]] void ThrowErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -58,6 +60,11 @@ void AtomicOutputFile::Write(crypto::ByteView data) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowErrno("Cannot write " + target_.string());
         done += static_cast<size_t>(n);
+    }
+    written_ += data.size();
+    if (written_ - queued_ >= kWritebackStep) {  // start writing back early, so Commit waits less
+        ::sync_file_range(fd_, static_cast<off_t>(queued_), static_cast<off_t>(written_ - queued_), SYNC_FILE_RANGE_WRITE);
+        queued_ = written_;
     }
 }
 

@@ -43,6 +43,8 @@ private:
     std::filesystem::path target_;
     std::string temp_;
     int fd_;
+    std::uint64_t written_ = 0;
+    std::uint64_t queued_ = 0;
 };
 
 }  // namespace Norra::Toolbox

@@ -1,0 +1,85 @@
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <fstream>
+
+#include "persistence/Encryption.h"
+#include "persistence/StoredAsset.h"
+#include "persistence/TestSavedObjectSO.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/HeadlessRunner.h"
+
+namespace {
+
+using Norra::Toolbox::Encryption;
+
+constexpr size_t kLargeFile = 64u << 20;
+
+long PeakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A small record saved as the game saves it: serialise, derive the key, encrypt, Base64, replace.
+void BM_SaveManual(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    auto* asset = engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("TestSavedObjectSO");
+    asset->Init();
+    for (auto _ : state) asset->SaveManual();
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(run.DataDir() / "testsaved.zub"));
+}
+BENCHMARK(BM_SaveManual)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same replacement of a file of the same size, with no encryption.
+void BM_AtomicReplaceSameSize(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    auto* asset = engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("TestSavedObjectSO");
+    asset->Init();
+    std::string text(std::filesystem::file_size(run.DataDir() / "testsaved.zub"), 'x');
+    std::filesystem::path file = run.DataDir() / "plain.txt";
+    for (auto _ : state) benchmark::DoNotOptimize(engine::Files::WriteAllTextAtomic(file, text));
+}
+BENCHMARK(BM_AtomicReplaceSameSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// 64 MiB through the file cipher; the counter is how much the peak memory grew meanwhile.
+class LargeFile : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State&) override {
+        runner = std::make_unique<engine::HeadlessRunner>();
+        clear = runner->DataDir() / "clear";
+        std::ofstream out(clear, std::ios::binary);
+        std::string chunk(1 << 20, '\0');
+        for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 2654435761u >> 13);
+        for (size_t written = 0; written < kLargeFile; written += chunk.size()) out << chunk;
+    }
+    void TearDown(benchmark::State&) override { runner.reset(); }
+
+    void Report(benchmark::State& state, long peakBefore) {
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFile));
+        state.counters["peak_rss_growth_KiB"] = static_cast<double>(PeakRssKiB() - peakBefore);
+        state.counters["peak_rss_KiB"] = static_cast<double>(PeakRssKiB());
+    }
+
+    std::unique_ptr<engine::HeadlessRunner> runner;
+    std::filesystem::path clear;
+};
+
+BENCHMARK_DEFINE_F(LargeFile, EncryptFile)(benchmark::State& state) {
+    std::string password = Norra::Toolbox::StoredAsset::Password();
+    long peak = PeakRssKiB();
+    for (auto _ : state) Encryption::EncryptFile(clear, runner->DataDir() / "stored", password);
+    Report(state, peak);
+}
+BENCHMARK_REGISTER_F(LargeFile, EncryptFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+BENCHMARK_DEFINE_F(LargeFile, DecryptFile)(benchmark::State& state) {
+    std::string password = Norra::Toolbox::StoredAsset::Password();
+    Encryption::EncryptFile(clear, runner->DataDir() / "stored", password);
+    long peak = PeakRssKiB();
+    for (auto _ : state) Encryption::DecryptFile(runner->DataDir() / "stored", runner->DataDir() / "back", password);
+    Report(state, peak);
+}
+BENCHMARK_REGISTER_F(LargeFile, DecryptFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace
