@@ -1,0 +1,228 @@
+#include "platform/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace audio {
+
+// --- The null twin ---------------------------------------------------------------------------
+
+int NullAudioBackend::Play(const ClipPtr& clip, float volume, bool loop) {
+    double now = engine::Time::UnscaledTime();
+    std::erase_if(voices_, [now](const Voice& v) { return !v.loop && now >= v.start + v.length; });
+    int id = nextVoice_++;
+    voices_.push_back({id, now, clip ? clip->Length() : 0.0, loop, volume});
+    played_.push_back({clip ? clip->Name() : std::string(), loop, volume, now, id});
+    return id;
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::Find(int voice) const {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    return it == voices_.end() ? nullptr : &*it;
+}
+
+void NullAudioBackend::Stop(int voice) {
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+void NullAudioBackend::SetVolume(int voice, float volume) {
+    for (Voice& v : voices_)
+        if (v.id == voice) v.volume = volume;
+}
+
+bool NullAudioBackend::IsPlaying(int voice) const {
+    const Voice* v = Find(voice);
+    return v && (v->loop || engine::Time::UnscaledTime() < v->start + v->length);
+}
+
+float NullAudioBackend::VolumeOf(int voice) const {
+    const Voice* v = Find(voice);
+    return v && IsPlaying(voice) ? v->volume : 0.f;
+}
+
+// --- SDL_mixer -------------------------------------------------------------------------------
+
+namespace {
+
+class MixerBackend final : public AudioBackend {
+public:
+    static std::unique_ptr<MixerBackend> Open(std::string& why);
+    ~MixerBackend() override;
+
+    int Play(const ClipPtr& clip, float volume, bool loop) override;
+    void Stop(int voice) override;
+    void SetVolume(int voice, float volume) override;
+    bool IsPlaying(int voice) const override;
+
+private:
+    struct Chunk {
+        ClipPtr clip;
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Voice {
+        int channel;
+        Mix_Chunk* chunk;
+    };
+    Mix_Chunk* ChunkFor(const ClipPtr& clip);
+    bool Owns(const Voice& v) const { return Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk; }
+
+    SDL_AudioSpec spec_{};
+    std::map<const AudioClip*, Chunk> chunks_;
+    std::map<int, Voice> voices_;
+    int nextVoice_ = 1;
+};
+
+std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(AudioClip::SampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(16);
+    auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    backend->spec_.freq = frequency;
+    backend->spec_.format = format;
+    backend->spec_.channels = static_cast<Uint8>(channels);
+    return backend;
+}
+
+MixerBackend::~MixerBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerBackend::ChunkFor(const ClipPtr& clip) {
+    auto it = chunks_.find(clip.get());
+    if (it != chunks_.end()) return it->second.chunk;
+    // Converts the mono clip to the device's format once.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, spec_.format, spec_.channels, spec_.freq) < 0) return nullptr;
+    const auto& samples = clip->Samples();
+    int bytes = static_cast<int>(samples.size() * sizeof(int16_t));
+    Chunk c;
+    c.clip = clip;
+    c.bytes.resize(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(c.bytes.data(), samples.data(), static_cast<size_t>(bytes));
+    cvt.buf = c.bytes.data();
+    cvt.len = bytes;
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    c.bytes.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : bytes));
+    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+    if (!c.chunk) return nullptr;
+    return chunks_.emplace(clip.get(), std::move(c)).first->second.chunk;
+}
+
+int MixerBackend::Play(const ClipPtr& clip, float volume, bool loop) {
+    Mix_Chunk* chunk = clip ? ChunkFor(clip) : nullptr;
+    if (!chunk) return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) return 0;  // every channel busy: the sound is dropped
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    int id = nextVoice_++;
+    std::erase_if(voices_, [channel](const auto& v) { return v.second.channel == channel; });
+    voices_[id] = {channel, chunk};
+    return id;
+}
+
+void MixerBackend::Stop(int voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    if (Owns(it->second)) Mix_HaltChannel(it->second.channel);
+    voices_.erase(it);
+}
+
+void MixerBackend::SetVolume(int voice, float volume) {
+    auto it = voices_.find(voice);
+    if (it != voices_.end() && Owns(it->second))
+        Mix_Volume(it->second.channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+bool MixerBackend::IsPlaying(int voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && Owns(it->second);
+}
+
+}  // namespace
+
+// --- System and sources ----------------------------------------------------------------------
+
+AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+bool Audio::Open() {
+    std::string why;
+    auto mixer = MixerBackend::Open(why);
+    if (!mixer) {
+        engine::Log::Warning("[Audio] No sound device, sounds are not played: " + why);
+        return false;
+    }
+    AudioSystem::Get().SetBackend(std::move(mixer));
+    return true;
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+    auto& backend = AudioSystem::Get().Backend();
+    for (auto& [voice, scale] : oneShots_) backend.Stop(voice);
+    oneShots_.clear();
+}
+
+void AudioSource::Play() {
+    auto& backend = AudioSystem::Get().Backend();
+    if (voice_) backend.Stop(voice_);
+    voice_ = clip ? backend.Play(clip, Effective(), loop) : 0;
+}
+
+void AudioSource::Stop() {
+    if (voice_) AudioSystem::Get().Backend().Stop(voice_);
+    voice_ = 0;
+}
+
+void AudioSource::PlayOneShot(const ClipPtr& shot, float volumeScale) {
+    if (!shot) return;
+    auto& backend = AudioSystem::Get().Backend();
+    std::erase_if(oneShots_, [&](const auto& v) { return !backend.IsPlaying(v.first); });
+    int voice = backend.Play(shot, Effective(volumeScale), false);
+    if (voice) oneShots_.emplace_back(voice, volumeScale);
+}
+
+bool AudioSource::IsPlaying() const { return voice_ && AudioSystem::Get().Backend().IsPlaying(voice_); }
+
+void AudioSource::SetMute(bool value) {
+    mute_ = value;
+    auto& backend = AudioSystem::Get().Backend();
+    if (voice_) backend.SetVolume(voice_, Effective());
+    for (auto& [voice, scale] : oneShots_) backend.SetVolume(voice, Effective(scale));
+}
+
+void AudioSource::SetVolume(float value) {
+    volume = std::clamp(value, 0.f, 1.f);
+    SetMute(mute_);
+}
+
+}  // namespace audio

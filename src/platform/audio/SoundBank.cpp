@@ -1,0 +1,149 @@
+#include "platform/audio/SoundBank.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace audio {
+
+namespace {
+
+constexpr double kRate = AudioClip::SampleRate;
+constexpr double kTau = 6.283185307179586;
+
+// A mix buffer in floats, written by adding voices, turned into samples at the end.
+class Mix {
+public:
+    explicit Mix(double seconds) : samples_(static_cast<size_t>(seconds * kRate), 0.f) {}
+    size_t Size() const { return samples_.size(); }
+    float& operator[](size_t i) { return samples_[i]; }
+
+    // A tone from `start` for `length` seconds; `freq` may glide to `toFreq`; decays with
+    // `decay` per second after a short attack. `shape` 0 sine, 1 triangle, 2 soft square.
+    void Tone(double start, double length, double freq, double toFreq, double gain, double decay, int shape = 0) {
+        size_t from = static_cast<size_t>(start * kRate);
+        size_t count = static_cast<size_t>(length * kRate);
+        double phase = 0;
+        for (size_t i = 0; i < count && from + i < samples_.size(); ++i) {
+            double t = static_cast<double>(i) / kRate;
+            double f = freq + (toFreq - freq) * (t / length);
+            phase += kTau * f / kRate;
+            double attack = std::min(1.0, t / 0.004);
+            double release = std::min(1.0, (length - t) / 0.01);
+            double env = attack * release * std::exp(-decay * t);
+            samples_[from + i] += static_cast<float>(gain * env * Wave(phase, shape));
+        }
+    }
+
+    void Noise(double start, double length, double gain, double decay, uint32_t seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> n(-1.f, 1.f);
+        size_t from = static_cast<size_t>(start * kRate);
+        size_t count = static_cast<size_t>(length * kRate);
+        float low = 0;
+        for (size_t i = 0; i < count && from + i < samples_.size(); ++i) {
+            double t = static_cast<double>(i) / kRate;
+            low += 0.25f * (n(rng) - low);  // a softer, lower hiss
+            samples_[from + i] += static_cast<float>(gain * std::exp(-decay * t) * std::min(1.0, (length - t) / 0.01)) * low;
+        }
+    }
+
+    ClipPtr Finish(const char* name) const {
+        std::vector<int16_t> out(samples_.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int16_t>(std::lround(std::tanh(samples_[i]) * 30000.0));
+        return std::make_shared<AudioClip>(name, std::move(out));
+    }
+
+private:
+    static double Wave(double phase, int shape) {
+        double s = std::sin(phase);
+        if (shape == 1) return 2 / 3.14159265 * std::asin(s);
+        if (shape == 2) return std::tanh(3 * s);
+        return s;
+    }
+    std::vector<float> samples_;
+};
+
+double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+ClipPtr MakeTap() {
+    Mix m(0.11);
+    m.Tone(0, 0.11, 520, 900, 0.5, 28);
+    m.Tone(0, 0.05, 1040, 1500, 0.12, 60);
+    return m.Finish("Tap");
+}
+
+ClipPtr MakeClick() {
+    Mix m(0.05);
+    m.Tone(0, 0.05, 1500, 1100, 0.35, 90, 2);
+    m.Noise(0, 0.02, 0.2, 200, 7);
+    return m.Finish("ButtonClick");
+}
+
+ClipPtr MakeStar() {
+    Mix m(0.4);
+    m.Tone(0, 0.18, Note(19), Note(19), 0.35, 14);      // E6
+    m.Tone(0, 0.18, Note(31), Note(31), 0.08, 20);
+    m.Tone(0.08, 0.32, Note(26), Note(26), 0.35, 10);   // B6
+    m.Tone(0.08, 0.32, Note(38), Note(38), 0.07, 16);
+    return m.Finish("Star");
+}
+
+ClipPtr MakeColorChange() {
+    Mix m(0.36);
+    const int steps[] = {3, 7, 10, 15};  // C5 E5 G5 C6
+    for (int i = 0; i < 4; ++i) m.Tone(0.06 * i, 0.16, Note(steps[i]), Note(steps[i]) * 1.01, 0.22, 12, 1);
+    return m.Finish("ColorChange");
+}
+
+ClipPtr MakeFail() {
+    Mix m(0.6);
+    m.Tone(0, 0.55, 240, 70, 0.6, 5, 2);
+    m.Noise(0, 0.35, 0.5, 9, 11);
+    return m.Finish("Fail");
+}
+
+// Eight bars of four beats at 112 beats a minute over A minor, F, C and G, each for two bars:
+// a bass, a soft pad and a plucked arpeggio. Notes that ring over the end wrap to the start,
+// so the loop has no seam.
+ClipPtr MakeMusic() {
+    constexpr double beat = 60.0 / 112.0;
+    constexpr int bars = 8;
+    Mix m(beat * 4 * bars);
+    const std::array<std::array<int, 3>, 4> chords = {{{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}};  // Am F C G from A4
+    Mix ring(beat * 4 * bars + 1.0);
+    for (int bar = 0; bar < bars; ++bar) {
+        const auto& chord = chords[static_cast<size_t>(bar / 2)];
+        double barStart = bar * 4 * beat;
+        for (int b = 0; b < 4; ++b) ring.Tone(barStart + b * beat, beat * 0.95, Note(chord[0] - 24), Note(chord[0] - 24), 0.28, 2.5);
+        for (int note : chord) ring.Tone(barStart, beat * 4, Note(note - 12), Note(note - 12), 0.05, 0.3, 1);
+        const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+        for (int s = 0; s < 8; ++s) {
+            int note = chord[static_cast<size_t>(pattern[s])] + (s % 4 == 3 ? 12 : 0);
+            ring.Tone(barStart + s * beat / 2, beat * 1.2, Note(note), Note(note), 0.11, 5);
+        }
+    }
+    for (size_t i = 0; i < ring.Size(); ++i) m[i % m.Size()] += ring[i];
+    return m.Finish("Music");
+}
+
+}  // namespace
+
+ClipPtr SoundBank::Get(Sound sound) {
+    static std::array<ClipPtr, 6> clips;
+    ClipPtr& clip = clips[static_cast<size_t>(sound)];
+    if (clip) return clip;
+    switch (sound) {
+        case Sound::Tap: clip = MakeTap(); break;
+        case Sound::Fail: clip = MakeFail(); break;
+        case Sound::Star: clip = MakeStar(); break;
+        case Sound::ColorChange: clip = MakeColorChange(); break;
+        case Sound::ButtonClick: clip = MakeClick(); break;
+        case Sound::Music: clip = MakeMusic(); break;
+    }
+    return clip;
+}
+
+}  // namespace audio

@@ -1,0 +1,18 @@
+#pragma once
+// The game's sounds, synthesised in code on first use so that the repository carries no sound
+// files: short effects for a tap, a lost run, a star, a colour change and a button click, and a
+// music track that loops without a seam.
+
+#include "platform/audio/Audio.h"
+
+namespace audio {
+
+enum class Sound { Tap, Fail, Star, ColorChange, ButtonClick, Music };
+
+class SoundBank {
+public:
+    // The same clip every time for a sound.
+    static ClipPtr Get(Sound sound);
+};
+
+}  // namespace audio

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Scene.h"
+
+using namespace audio;
+using engine::SceneObject;
+
+namespace {
+
+class Sources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SceneManager::Register("Scenes/Test", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("Scenes/Test");
+        effects = SceneObject::Create("Effects")->AddBehaviour<AudioSource>();
+        recorder = AudioSystem::Get().Recorder();
+        ASSERT_NE(recorder, nullptr);
+    }
+    engine::HeadlessRunner run;
+    AudioSource* effects = nullptr;
+    NullAudioBackend* recorder = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Sources, PlayRecordsTheClipAndPlaysForItsLength) {
+    effects->SetClip(SoundBank::Get(Sound::Star));
+    effects->Play();
+    ASSERT_EQ(recorder->Played().size(), 1u);
+    EXPECT_EQ(recorder->Played()[0].clip, "Star");
+    EXPECT_FALSE(recorder->Played()[0].loop);
+    EXPECT_TRUE(effects->IsPlaying());
+    run.AdvanceSeconds(SoundBank::Get(Sound::Star)->Length() + 0.05);
+    EXPECT_FALSE(effects->IsPlaying());
+}
+
+TEST_F(Sources, ANewEffectCutsOffTheOnePlaying) {
+    effects->SetClip(SoundBank::Get(Sound::Fail));
+    effects->Play();
+    int first = recorder->Played().back().voice;
+    effects->SetClip(SoundBank::Get(Sound::Tap));
+    effects->Play();
+    EXPECT_FALSE(recorder->IsPlaying(first));
+    EXPECT_TRUE(effects->IsPlaying());
+    EXPECT_EQ(recorder->Played().back().clip, "Tap");
+}
+
+TEST_F(Sources, MuteSilencesWithoutStoppingAndLoopsGoOn) {
+    auto* music = SceneObject::Create("Music")->AddBehaviour<AudioSource>();
+    music->SetClip(SoundBank::Get(Sound::Music));
+    music->SetLoop(true);
+    music->Play();
+    int voice = recorder->Played().back().voice;
+    music->SetMute(true);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(recorder->VolumeOf(voice), 0.f);
+    run.AdvanceSeconds(SoundBank::Get(Sound::Music)->Length() + 1);
+    EXPECT_TRUE(music->IsPlaying());
+    music->SetMute(false);
+    EXPECT_EQ(recorder->VolumeOf(voice), 1.f);
+
+    // Muting before playing starts the clip silent; one-shots follow the mute and outlive Stop.
+    effects->SetMute(true);
+    effects->PlayOneShot(SoundBank::Get(Sound::ButtonClick));
+    int shot = recorder->Played().back().voice;
+    EXPECT_EQ(recorder->Played().back().volume, 0.f);
+    effects->Stop();
+    EXPECT_TRUE(recorder->IsPlaying(shot));
+    effects->Owner()->SetActive(false);  // a disabled source falls silent
+    EXPECT_FALSE(recorder->IsPlaying(shot));
+    music->Owner()->SetActive(false);
+    EXPECT_FALSE(recorder->IsPlaying(voice));
+}
+
+TEST(SoundBank, EveryClipIsShortAudibleAndWithinRange) {
+    struct Case {
+        Sound sound;
+        float minSeconds, maxSeconds;
+    };
+    const Case cases[] = {{Sound::Tap, 0.05f, 0.3f},         {Sound::Fail, 0.2f, 1.f},
+                          {Sound::Star, 0.1f, 0.6f},         {Sound::ColorChange, 0.1f, 0.6f},
+                          {Sound::ButtonClick, 0.02f, 0.2f}, {Sound::Music, 8.f, 40.f}};
+    for (const Case& c : cases) {
+        ClipPtr clip = SoundBank::Get(c.sound);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip, SoundBank::Get(c.sound)) << clip->Name();  // made once
+        EXPECT_GE(clip->Length(), c.minSeconds) << clip->Name();
+        EXPECT_LE(clip->Length(), c.maxSeconds) << clip->Name();
+        double energy = 0;
+        int peak = 0;
+        for (int16_t s : clip->Samples()) {
+            energy += static_cast<double>(s) * s;
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        }
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->Samples().size())), 500) << clip->Name();
+        EXPECT_LT(peak, 32767) << clip->Name();  // no clipping
+    }
+    // The music's end meets its start: no click at the loop point.
+    const auto& music = SoundBank::Get(Sound::Music)->Samples();
+    EXPECT_LT(std::abs(music.back() - music.front()), 2500);
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+
+using namespace input;
+using engine::Vector2;
+
+TEST(InputScript, ParsesStepsAndNamesTheFirstBadLine) {
+    std::string error;
+    auto script = InputScript::Parse("# start\nat 1.5 tap 270 480\n\nframe 30 press PlayBtn  # menu\nat 2 key space\n", &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->Steps().size(), 3u);
+    EXPECT_DOUBLE_EQ(script->Steps()[0].time, 1.5);
+    EXPECT_EQ(script->Steps()[0].point, Vector2(270, 480));
+    EXPECT_TRUE(script->Steps()[1].atFrame);
+    EXPECT_EQ(script->Steps()[1].frame, 30);
+    EXPECT_EQ(script->Steps()[1].button, "PlayBtn");
+    EXPECT_EQ(script->Steps()[2].key, Key::Space);
+
+    const char* bad[] = {"tap 1 2", "at x tap 1 2", "at 1 tap 1", "at 1 key shift", "at -1 key space", "frame 2 jump"};
+    for (const char* line : bad) {
+        EXPECT_FALSE(InputScript::Parse(std::string("at 0 key space\n") + line, &error)) << line;
+        EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    }
+}
+
+TEST(InputScript, StepsFireOnceAtTheirMomentAndTapKeysCountAsTaps) {
+    engine::HeadlessRunner run;
+    auto script = std::make_shared<InputScript>();
+    script->TapAt(0.5, {10, 20}).KeyAtFrame(3, Key::Return);
+    Input::System().AddSource(script);
+    int taps = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        run.Step(1);
+        if (Input::GetPrimaryPointerDown()) ++taps;
+        if (engine::Time::FrameCount() == 3) {
+            EXPECT_TRUE(Input::GetKeyDown(Key::Return));
+        }
+    }
+    EXPECT_EQ(taps, 2);
+    EXPECT_TRUE(script->Finished());
+    EXPECT_EQ(Input::PointerPosition(), Vector2(10, 20));
+}
+
+TEST(Input, PressesTakenByTheUiNeverReachTheGame) {
+    engine::HeadlessRunner run;
+    auto& in = Input::System();
+    in.SetPointerRouter([](const PointerEvent& e) { return e.position.x < 100; });  // a UI strip on the left
+    in.PushPointer({PointerPhase::Down, {50, 50}, 0});
+    run.Step(1);
+    EXPECT_FALSE(Input::GetPrimaryPointerDown());
+    EXPECT_TRUE(Input::GetPrimaryPointer());
+    in.PushPointer({PointerPhase::Up, {500, 50}, 0});  // released outside: still the UI's press
+    run.Step(1);
+    EXPECT_FALSE(Input::GetPrimaryPointerUp());
+    in.PushPointer({PointerPhase::Down, {500, 50}, 0});
+    in.PushPointer({PointerPhase::Up, {500, 50}, 0});
+    run.Step(1);
+    EXPECT_TRUE(Input::GetPrimaryPointerDown());
+    EXPECT_TRUE(Input::GetPrimaryPointerUp());
+    run.Step(1);
+    EXPECT_FALSE(Input::GetPrimaryPointerDown());  // only in the frame it happened
+}
