@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fontconfig libfontconfig-dev fonts-dejavu-core
+  libpng-dev fontconfig libfontconfig-dev fonts-dejavu-core
   xvfb xauth
 )
 
