@@ -394,7 +394,8 @@ void World::Frame() {
     ++t.frameCount;
 
     mainThread_->Drain();
-    for (auto& s : systems_) s->Input();
+    // Systems are walked by index: one may be made while they are called (GetSystem on first use).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
     TickSceneOperations();
     RunStarts();
 
@@ -404,7 +405,8 @@ void World::Frame() {
     while (t.fixedDeltaTime > 0 && t.accumulator + 1e-9 >= t.fixedDeltaTime && steps < maxSteps) {
         t.inFixedStep = true;
         ForEachLive("FixedUpdate", &Behaviour::FixedUpdate);
-        for (auto& s : systems_) s->PhysicsStep(static_cast<float>(t.fixedDeltaTime));
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->PhysicsStep(static_cast<float>(t.fixedDeltaTime));
         t.inFixedStep = false;
         t.fixedTime += t.fixedDeltaTime;
         t.accumulator -= t.fixedDeltaTime;
@@ -414,11 +416,11 @@ void World::Frame() {
 
     ForEachLive("Update", &Behaviour::Update);
     ResumeRoutines(false);
-    for (auto& s : systems_) s->AfterRoutines();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterRoutines();
     ForEachLive("LateUpdate", &Behaviour::LateUpdate);
-    for (auto& s : systems_) s->Render();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
     ResumeRoutines(true);
-    for (auto& s : systems_) s->EndOfFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
     RunPendingDestroys();
     CompactLive();
     g_current = saved;
@@ -454,7 +456,7 @@ void World::UnloadNow(Scene* scene) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
     if (it == scenes_.end()) return;
     scene->unloading_ = true;
-    for (auto& s : systems_) s->SceneUnloading(*scene);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*scene);
     while (!scene->roots_.empty()) DestroyObjectNow(scene->roots_.back().get());
     scene->loaded_ = false;
     std::unique_ptr<Scene> owned = std::move(*std::find_if(
