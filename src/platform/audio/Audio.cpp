@@ -167,7 +167,15 @@ AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    std::vector<AudioSource*> looping;
+    for (AudioSource* s : sources_)
+        if (s->loop && s->IsPlaying()) looping.push_back(s);
+    for (AudioSource* s : sources_) {
+        s->voice_ = 0;
+        s->oneShots_.clear();
+    }
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    for (AudioSource* s : looping) s->Play();
 }
 
 bool Audio::Open() {
@@ -185,7 +193,10 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
+void AudioSource::OnEnable() { AudioSystem::Get().AddSource(this); }
+
 void AudioSource::OnDisable() {
+    AudioSystem::Get().RemoveSource(this);
     Stop();
     auto& backend = AudioSystem::Get().Backend();
     for (auto& [voice, scale] : oneShots_) backend.Stop(voice);

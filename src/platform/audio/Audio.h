@@ -7,6 +7,7 @@
 //   source->SetClip(audio::SoundBank::Get(audio::Sound::Tap));
 //   source->Play();
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,18 +82,23 @@ public:
     static AudioSystem& Get() { return engine::World::Current().GetSystem<AudioSystem>(); }
 
     AudioBackend& Backend() { return *backend_; }
+    // Looping clips that play go on on the new back end (music started before the device opened).
     void SetBackend(std::unique_ptr<AudioBackend> backend);
+    void AddSource(class AudioSource* source) { sources_.push_back(source); }
+    void RemoveSource(AudioSource* source) { std::erase(sources_, source); }
     // The null twin when no device is open, else null.
     NullAudioBackend* Recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
 private:
     std::unique_ptr<AudioBackend> backend_;
+    std::vector<AudioSource*> sources_;
 };
 
 class Audio {
 public:
     // Opens the sound device for the current world; keeps the null twin (and logs why) when
-    // there is none. True when real sound plays.
+    // there is none. True when real sound plays. Without a device this can take a tenth of a
+    // second, so call it after the first frame is on screen.
     static bool Open();
 };
 
@@ -120,9 +126,11 @@ public:
     bool IsPlaying() const;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend class AudioSystem;
     float Effective(float scale = 1) const { return mute_ ? 0.f : volume * scale; }
 
     int voice_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/audio/SoundBank.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,16 +24,21 @@ public:
     // `decay` per second after a short attack. `shape` 0 sine, 1 triangle, 2 soft square.
     void Tone(double start, double length, double freq, double toFreq, double gain, double decay, int shape = 0) {
         size_t from = static_cast<size_t>(start * kRate);
-        size_t count = static_cast<size_t>(length * kRate);
-        double phase = 0;
-        for (size_t i = 0; i < count && from + i < samples_.size(); ++i) {
-            double t = static_cast<double>(i) / kRate;
-            double f = freq + (toFreq - freq) * (t / length);
-            phase += kTau * f / kRate;
-            double attack = std::min(1.0, t / 0.004);
-            double release = std::min(1.0, (length - t) / 0.01);
-            double env = attack * release * std::exp(-decay * t);
-            samples_[from + i] += static_cast<float>(gain * env * Wave(phase, shape));
+        size_t count = std::min(static_cast<size_t>(length * kRate), samples_.size() - std::min(from, samples_.size()));
+        double phase = 0;  // in turns
+        double step = freq / kRate, stepChange = (toFreq - freq) / kRate / (length * kRate);
+        double env = gain, fall = std::exp(-decay / kRate);
+        const size_t attack = static_cast<size_t>(0.004 * kRate), release = static_cast<size_t>(0.01 * kRate);
+        const float* sine = SineTable();
+        for (size_t i = 0; i < count; ++i) {
+            phase += step;
+            step += stepChange;
+            if (phase >= 1) phase -= 1;
+            double edge = 1;
+            if (i < attack) edge = static_cast<double>(i) / static_cast<double>(attack);
+            else if (count - i < release) edge = static_cast<double>(count - i) / static_cast<double>(release);
+            samples_[from + i] += static_cast<float>(env * edge * Wave(sine, phase, shape));
+            env *= fall;
         }
     }
 
@@ -51,16 +57,28 @@ public:
 
     ClipPtr Finish(const char* name) const {
         std::vector<int16_t> out(samples_.size());
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<int16_t>(std::lround(std::tanh(samples_[i]) * 30000.0));
+        // A soft limit (close to tanh) keeps loud mixes from clipping.
+        for (size_t i = 0; i < out.size(); ++i) {
+            float x = std::clamp(samples_[i], -3.f, 3.f);
+            out[i] = static_cast<int16_t>(x * (27 + x * x) / (27 + 9 * x * x) * 30000.f);
+        }
         return std::make_shared<AudioClip>(name, std::move(out));
     }
 
 private:
-    static double Wave(double phase, int shape) {
-        double s = std::sin(phase);
-        if (shape == 1) return 2 / 3.14159265 * std::asin(s);
-        if (shape == 2) return std::tanh(3 * s);
+    static const float* SineTable() {
+        static const std::vector<float> table = [] {
+            std::vector<float> t(4097);
+            for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<float>(std::sin(kTau * static_cast<double>(i) / 4096));
+            return t;
+        }();
+        return table.data();
+    }
+    // One period of a wave at `phase` turns (0 to 1).
+    static double Wave(const float* sine, double phase, int shape) {
+        if (shape == 1) return 1 - 4 * std::fabs(phase - 0.5);  // triangle, from -1 to 1
+        double s = sine[static_cast<size_t>(phase * 4096)];
+        if (shape == 2) return std::clamp(3 * s, -1.0, 1.0) * 0.9;
         return s;
     }
     std::vector<float> samples_;

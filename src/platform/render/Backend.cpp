@@ -69,6 +69,9 @@ std::unique_ptr<Backend> Backend::ForWindow(SDL_Window* window, bool software, b
     if (!software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
     if (!renderer) {
         if (!software) engine::Log::Warning(std::string("[Render] No hardware renderer, drawing in software: ") + SDL_GetError());
+        // The window's own surface, not one that SDL would back with OpenGL: loading a GL
+        // driver costs a tenth of a second and much memory for nothing here.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         vsyncFlag = 0;
     }
@@ -100,16 +103,23 @@ Viewport Backend::BeginFrame(engine::Color background) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = surface_ ? Viewport{0, 0, w, h} : Letterbox(w, h);
+    bool bars = viewport_.width != w || viewport_.height != h;
+    Color32 bg = Color32::From(background);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    // A plain fill, not a blend: in software a blended fill of the whole picture costs
+    // milliseconds.
+    SDL_SetRenderDrawColor(renderer_, bars ? 0 : bg.r, bars ? 0 : bg.g, bars ? 0 : bg.b, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect rect{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
     SDL_RenderSetViewport(renderer_, &rect);
-    Color32 bg = Color32::From(background);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_Rect whole{0, 0, viewport_.width, viewport_.height};
-    SDL_RenderFillRect(renderer_, &whole);
+    if (bars) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+        SDL_Rect whole{0, 0, viewport_.width, viewport_.height};
+        SDL_RenderFillRect(renderer_, &whole);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     return viewport_;
 }
 

@@ -13,7 +13,7 @@ namespace render {
 namespace {
 
 constexpr int kReferenceSize = 64;  // the size metrics are read at
-constexpr int kPageSize = 1024;
+constexpr int kPageSize = 512;
 
 bool InitTtf() {
     static const bool ready = [] {

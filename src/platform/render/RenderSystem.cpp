@@ -23,11 +23,12 @@ void RenderSystem::DrawFrame() {
     list_.Clear();
     if (camera) {
         DrawContext context{list_, camera->WorldToTarget(viewport.width, viewport.height),
-                            viewport.height / (2 * camera->orthographicSize)};
+                            viewport.height / (2 * camera->orthographicSize), viewport.width, viewport.height};
         sorted_ = renderers_;
         std::stable_sort(sorted_.begin(), sorted_.end(),
                          [](const Renderer* a, const Renderer* b) { return a->sortingOrder < b->sortingOrder; });
-        for (Renderer* r : sorted_) r->Draw(context);
+        for (Renderer* r : sorted_)
+            if (r->InView(context)) r->Draw(context);
     }
     for (const auto& overlay : overlays_) overlay.draw(list_, viewport);
     backend_->Submit(list_);

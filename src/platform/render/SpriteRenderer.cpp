@@ -1,5 +1,6 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/Draw.h"
@@ -13,6 +14,12 @@ void SpriteRenderer::Draw(DrawContext& context) {
     Vector2 size = sprite->SizeInUnits();
     Vector2 min{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y};
     DrawSprite(context.list, *sprite, ObjectToTarget(context), min, min + size, Color32::From(color), flipX, flipY);
+}
+
+std::optional<engine::Rect> SpriteRenderer::LocalBounds() const {
+    if (!sprite) return engine::Rect{};
+    Vector2 size = sprite->SizeInUnits();
+    return engine::Rect{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y, size.x, size.y};
 }
 
 void MeshRenderer::Draw(DrawContext& context) {
@@ -58,6 +65,22 @@ const Mesh& ShapeRenderer::MeshFor(float feather) {
     }
     builtFeather_ = feather;
     return mesh_;
+}
+
+std::optional<engine::Rect> ShapeRenderer::LocalBounds() const {
+    // Every shape lies within its outer radius (or half size) of the object's origin.
+    float r = 0;
+    switch (kind_) {
+        case Kind::Arc: r = std::max(arc_.outerRadius, arc_.innerRadius); break;
+        case Kind::Circle: r = radius_; break;
+        case Kind::RoundedRect: r = size_.Magnitude() / 2; break;
+        case Kind::Polygon:
+            for (Vector2 p : points_) r = std::max(r, p.Magnitude());
+            break;
+        case Kind::None: break;
+    }
+    r *= 1.05f;  // the feathered rim
+    return engine::Rect{-r, -r, 2 * r, 2 * r};
 }
 
 void ShapeRenderer::Draw(DrawContext& context) {

@@ -23,6 +23,7 @@ public:
     void SetColor(engine::Color c) { color = c; }
 
     void Draw(DrawContext& context) override;
+    std::optional<engine::Rect> LocalBounds() const override;
 };
 
 class MeshRenderer : public Renderer {
@@ -50,6 +51,7 @@ public:
     // The mesh for a feather of `feather` local units (rebuilt only when that changes much).
     const Mesh& MeshFor(float feather);
     void Draw(DrawContext& context) override;
+    std::optional<engine::Rect> LocalBounds() const override;
 
 private:
     enum class Kind { None, Arc, Circle, RoundedRect, Polygon };

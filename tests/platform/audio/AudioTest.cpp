@@ -77,6 +77,20 @@ TEST_F(Sources, MuteSilencesWithoutStoppingAndLoopsGoOn) {
     EXPECT_FALSE(recorder->IsPlaying(voice));
 }
 
+TEST_F(Sources, MusicStartedBeforeTheDeviceOpenedGoesOnOnIt) {
+    auto* music = SceneObject::Create("Music")->AddBehaviour<AudioSource>();
+    music->SetClip(SoundBank::Get(Sound::Music));
+    music->SetLoop(true);
+    music->Play();
+    effects->SetClip(SoundBank::Get(Sound::Tap));
+    effects->Play();
+    AudioSystem::Get().SetBackend(std::make_unique<NullAudioBackend>());
+    NullAudioBackend* device = AudioSystem::Get().Recorder();
+    ASSERT_EQ(device->Played().size(), 1u);  // the short effect is not played again
+    EXPECT_EQ(device->Played()[0].clip, "Music");
+    EXPECT_TRUE(music->IsPlaying());
+}
+
 TEST(SoundBank, EveryClipIsShortAudibleAndWithinRange) {
     struct Case {
         Sound sound;

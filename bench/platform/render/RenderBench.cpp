@@ -1,0 +1,42 @@
+#include <benchmark/benchmark.h>
+
+#include "GameplayView.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/render/Presentation.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+
+// One engine frame of the gameplay view drawn by the software renderer off-screen at
+// 540 x 960, with the rings turning and the score changing now and then.
+void BM_GameplayFrameSoftware(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    engine::SceneManager::Register("Scenes/Bench", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("Scenes/Bench");
+    render::Presentation::OpenOffscreen(540, 960);
+    benchview::GameplayView view = benchview::BuildGameplayView();
+    run.Step(2);  // glyphs and uploads happen once
+    int frame = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < view.arcs.size(); ++i)
+            view.arcs[i]->Owner()->Parent()->transform().Rotate({0, 0, (i % 8 < 4 ? 1.f : -1.f) * 0.5f});
+        if (++frame % 30 == 0) view.score->SetText(std::to_string(frame / 30));
+        run.Step(1);
+    }
+    render::Presentation::Close();
+}
+BENCHMARK(BM_GameplayFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// The same frame in a headless run with no back end: what the presentation costs when nothing
+// is drawn (layout, input, the engine's frame).
+void BM_GameplayFrameHeadless(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    engine::SceneManager::Register("Scenes/Bench", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("Scenes/Bench");
+    benchview::GameplayView view = benchview::BuildGameplayView();
+    run.Step(2);
+    for (auto _ : state) run.Step(1);
+}
+BENCHMARK(BM_GameplayFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
