@@ -1,0 +1,49 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+
+using namespace engine;
+
+// One physics step: a trigger circle climbing through a field of 500 trigger octagons
+// (20 columns, 25 rows, one unit apart), 100 of which sway sideways every step.
+static void BM_PhysicsStep(benchmark::State& state) {
+    HeadlessRunner run;
+    std::vector<Vector2> octagon;
+    for (int i = 0; i < 8; ++i) octagon.push_back({0.3f * std::cos(i * 0.785398f), 0.3f * std::sin(i * 0.785398f)});
+    std::vector<Transform*> swaying;
+    for (int i = 0; i < 500; ++i) {
+        auto* o = SceneObject::Create("segment");
+        o->transform().SetLocalPosition({static_cast<float>(i % 20), static_cast<float>(i / 20), 0});
+        auto* c = o->AddBehaviour<PolygonCollider2D>();
+        c->SetIsTrigger(true);
+        c->SetPoints(octagon);
+        if (i % 5 == 0) swaying.push_back(&o->transform());
+    }
+    auto* ball = SceneObject::Create("ball");
+    auto* circle = ball->AddBehaviour<CircleCollider2D>();
+    circle->SetIsTrigger(true);
+    circle->SetRadius(0.25f);
+    auto* body = ball->AddBehaviour<Rigidbody2D>();
+    PhysicsWorld2D& physics = World::Current().GetSystem<PhysicsWorld2D>();
+    physics.PhysicsStep(0.02f);
+
+    long long step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (size_t i = 0; i < swaying.size(); ++i) {
+            Vector3 p = swaying[i]->LocalPosition();
+            p.x = std::round(p.x) + 0.2f * std::sin(step * 0.1f + static_cast<float>(i));
+            swaying[i]->SetLocalPosition(p);
+        }
+        body->MovePosition({5.f, std::fmod(step * 0.1f, 25.f)});
+        physics.PhysicsStep(0.02f);
+    }
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);

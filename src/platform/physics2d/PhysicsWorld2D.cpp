@@ -1,0 +1,241 @@
+#include "platform/physics2d/PhysicsWorld2D.h"
+
+#include <box2d/b2_collision.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+
+namespace {
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.f, std::fabs(a), std::fabs(b)}); }
+
+b2AABB CircleBox(const b2CircleShape& c) {
+    b2AABB box;
+    box.lowerBound.Set(c.m_p.x - c.m_radius, c.m_p.y - c.m_radius);
+    box.upperBound.Set(c.m_p.x + c.m_radius, c.m_p.y + c.m_radius);
+    return box;
+}
+}  // namespace
+
+// ---- registration ----
+
+void PhysicsWorld2D::AddCollider(Collider2D& collider) {
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &collider;
+    entry->serial = nextSerial_++;
+    entry->index = entries_.size();
+    collider.world_ = this;
+    collider.entry_ = entry.get();
+    entries_.push_back(std::move(entry));
+}
+
+void PhysicsWorld2D::RemoveCollider(Collider2D& collider) {
+    ColliderEntry* e = collider.entry_;
+    while (!e->contacts.empty()) DestroyContact(e->contacts.back());
+    if (e->proxy != b2BroadPhase::e_nullProxy) broadPhase_.DestroyProxy(e->proxy);
+    const size_t index = e->index;
+    std::swap(entries_[index], entries_.back());
+    entries_[index]->index = index;
+    entries_.pop_back();
+    collider.world_ = nullptr;
+    collider.entry_ = nullptr;
+}
+
+void PhysicsWorld2D::AddBody(Rigidbody2D& body) {
+    body.world_ = this;
+    body.index_ = bodies_.size();
+    bodies_.push_back(&body);
+}
+
+void PhysicsWorld2D::RemoveBody(Rigidbody2D& body) {
+    bodies_[body.index_] = bodies_.back();
+    bodies_[body.index_]->index_ = body.index_;
+    bodies_.pop_back();
+    body.world_ = nullptr;
+    body.moving_ = false;
+}
+
+// ---- the step ----
+
+void PhysicsWorld2D::PhysicsStep(float) {
+    MoveBodies();
+    for (auto& e : entries_) Measure(*e);
+    broadPhase_.UpdatePairs(this);
+    UpdateContacts();
+    Report();
+}
+
+void PhysicsWorld2D::MoveBodies() {
+    for (Rigidbody2D* body : bodies_) {
+        if (!body->moving_) continue;
+        Transform& t = body->transform();
+        t.SetPosition({body->target_.x, body->target_.y, t.Position().z});
+        body->moving_ = false;
+    }
+}
+
+bool PhysicsWorld2D::ChainChanged(const ColliderEntry& e) {
+    size_t i = 0;
+    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
+        if (i >= e.chain.size()) return true;
+        const ColliderEntry::Link& link = e.chain[i];
+        const Transform& t = o->transform();
+        if (link.object != o || link.position != t.LocalPosition() || link.euler != t.LocalEulerAngles() ||
+            link.scale != t.LocalScale())
+            return true;
+    }
+    return i != e.chain.size();
+}
+
+void PhysicsWorld2D::Measure(ColliderEntry& e) {
+    e.moved = false;
+    if (!e.outlineChanged && !ChainChanged(e)) return;
+    e.chain.clear();
+    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent()) {
+        const Transform& t = o->transform();
+        e.chain.push_back({o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale()});
+    }
+    if (e.outlineChanged) {
+        e.outline = {};
+        e.collider->Outline(e.outline);
+    }
+    Place(e, e.collider->transform().WorldMatrix());
+    e.outlineChanged = false;
+    e.moved = true;
+
+    const b2AABB box = Bounds(e);
+    if (e.proxy == b2BroadPhase::e_nullProxy) e.proxy = broadPhase_.CreateProxy(box, &e);
+    else broadPhase_.MoveProxy(e.proxy, box, box.GetCenter() - e.center);
+    e.center = box.GetCenter();
+}
+
+b2AABB PhysicsWorld2D::Bounds(const ColliderEntry& e) {
+    if (e.outline.circle) return CircleBox(e.circle);
+    if (e.pieceBoxes.empty()) return {e.placement.p, e.placement.p};  // no area: a point that meets nothing
+    b2AABB box = e.pieceBoxes.front();
+    for (const b2AABB& piece : e.pieceBoxes) box.Combine(piece);
+    return box;
+}
+
+// World matrix = translation * rotation * (scale and shear). The last part is baked into the
+// polygon pieces, rebuilt only when it changes; rotation and translation place them.
+void PhysicsWorld2D::Place(ColliderEntry& e, const Affine2D& m) {
+    const ColliderOutline& outline = e.outline;
+    if (outline.circle) {
+        const Vector2 c = m.Apply(outline.center);
+        const float scale = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+        e.circle.m_p.Set(c.x, c.y);
+        e.circle.m_radius = outline.radius * scale;
+        e.placement.SetIdentity();
+        e.pieceBoxes.clear();
+        return;
+    }
+    const float angle = std::atan2(m.b, m.a);
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    const float scale[3] = {std::hypot(m.a, m.b), cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
+    const bool rebake = e.outlineChanged || !Near(scale[0], e.bakedScale[0]) || !Near(scale[1], e.bakedScale[1]) ||
+                        !Near(scale[2], e.bakedScale[2]);
+    if (rebake) {
+        std::copy(std::begin(scale), std::end(scale), e.bakedScale);
+        e.pieces.clear();
+        for (const auto& piece : outline.pieces) {
+            std::vector<Vector2> baked;
+            for (Vector2 p : piece) baked.push_back({scale[0] * p.x + scale[1] * p.y, scale[2] * p.y});
+            b2PolygonShape shape;
+            if (physics2d::MakeConvexShape(baked, shape)) e.pieces.push_back(shape);
+        }
+    }
+    e.placement.Set(b2Vec2(m.tx, m.ty), angle);
+    e.pieceBoxes.resize(e.pieces.size());
+    for (size_t i = 0; i < e.pieces.size(); ++i) e.pieces[i].ComputeAABB(&e.pieceBoxes[i], e.placement, 0);
+}
+
+void PhysicsWorld2D::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
+    auto* a = static_cast<ColliderEntry*>(proxyUserDataA);
+    auto* b = static_cast<ColliderEntry*>(proxyUserDataB);
+    if (a->serial > b->serial) std::swap(a, b);
+    const Collider2D& ca = *a->collider;
+    const Collider2D& cb = *b->collider;
+    if (!ca.IsTrigger() && !cb.IsTrigger()) return;
+    if (ca.Owner() == cb.Owner()) return;
+    if (Rigidbody2D* body = ca.AttachedRigidbody(); body && body == cb.AttachedRigidbody()) return;
+    const ColliderEntry* shorter = a->contacts.size() <= b->contacts.size() ? a : b;
+    const ColliderEntry* other = shorter == a ? b : a;
+    for (int id : shorter->contacts)
+        if (contacts_[id].a == other || contacts_[id].b == other) return;
+
+    int id;
+    if (freeContacts_.empty()) {
+        id = static_cast<int>(contacts_.size());
+        contacts_.emplace_back();
+    } else {
+        id = freeContacts_.back();
+        freeContacts_.pop_back();
+    }
+    contacts_[id] = {a, b, false, true};
+    a->contacts.push_back(id);
+    b->contacts.push_back(id);
+}
+
+void PhysicsWorld2D::DestroyContact(int id) {
+    Contact& c = contacts_[id];
+    std::erase(c.a->contacts, id);
+    std::erase(c.b->contacts, id);
+    c = {};
+    freeContacts_.push_back(id);
+}
+
+bool PhysicsWorld2D::Overlap(const ColliderEntry& a, const ColliderEntry& b) {
+    const bool aCircle = a.outline.circle, bCircle = b.outline.circle;
+    const size_t na = aCircle ? 1 : a.pieces.size(), nb = bCircle ? 1 : b.pieces.size();
+    for (size_t i = 0; i < na; ++i) {
+        const b2Shape* sa = aCircle ? static_cast<const b2Shape*>(&a.circle) : &a.pieces[i];
+        const b2AABB boxA = aCircle ? CircleBox(a.circle) : a.pieceBoxes[i];
+        for (size_t j = 0; j < nb; ++j) {
+            const b2Shape* sb = bCircle ? static_cast<const b2Shape*>(&b.circle) : &b.pieces[j];
+            const b2AABB boxB = bCircle ? CircleBox(b.circle) : b.pieceBoxes[j];
+            if (b2TestOverlap(boxA, boxB) && b2TestOverlap(sa, 0, sb, 0, a.placement, b.placement)) return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld2D::UpdateContacts() {
+    for (size_t id = 0; id < contacts_.size(); ++id) {
+        Contact& c = contacts_[id];
+        if (!c.a) continue;
+        if (!broadPhase_.TestOverlap(c.a->proxy, c.b->proxy)) {
+            DestroyContact(static_cast<int>(id));
+            continue;
+        }
+        if (!c.fresh && !c.a->moved && !c.b->moved) continue;
+        const bool touching = Overlap(*c.a, *c.b);
+        if (touching && !c.touching) entered_.push_back({c.a->collider, c.b->collider});
+        c.touching = touching;
+        c.fresh = false;
+    }
+}
+
+bool PhysicsWorld2D::Touching(const ColliderEntry& a, const ColliderEntry& b) const {
+    for (int id : a.contacts)
+        if ((contacts_[id].a == &b || contacts_[id].b == &b) && contacts_[id].touching) return true;
+    return false;
+}
+
+void PhysicsWorld2D::Report() {
+    if (entered_.empty()) return;
+    std::vector<Entering> entering;
+    entering.swap(entered_);
+    auto takesPart = [](const Ref<Collider2D>& c) { return c && c->entry_ != nullptr; };
+    for (const Entering& e : entering) {
+        if (!takesPart(e.a) || !takesPart(e.b)) continue;
+        e.a->Owner()->SendTriggerEnter2D(e.b.Get());
+        if (!takesPart(e.a) || !takesPart(e.b)) continue;
+        e.b->Owner()->SendTriggerEnter2D(e.a.Get());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Inside the 2D physics: the engine system that places colliders in a Box2D broad phase each
+// physics step, keeps the contacts of overlapping pairs and reports trigger entries.
+
+#include <box2d/b2_broad_phase.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/Shapes.h"
+
+namespace engine {
+
+// A registered collider and where it was measured last.
+struct ColliderEntry {
+    struct Link {  // one transform of the chain from the collider's object to its root
+        const SceneObject* object;
+        Vector3 position, euler, scale;
+    };
+
+    Collider2D* collider = nullptr;
+    unsigned long long serial = 0;  // registration order: the order of reports
+    size_t index = 0;
+    int proxy = b2BroadPhase::e_nullProxy;
+    bool outlineChanged = true;
+    bool moved = false;  // measured anew in this step
+    std::vector<Link> chain;
+    ColliderOutline outline;
+    // World shape: pieces baked with the world matrix's scale and shear, placed by `placement`.
+    float bakedScale[3] = {0, 0, 0};
+    b2Transform placement;
+    b2Vec2 center{0, 0};  // of the bounds last given to the broad phase
+    b2CircleShape circle;
+    std::vector<b2PolygonShape> pieces;
+    std::vector<b2AABB> pieceBoxes;
+    std::vector<int> contacts;
+};
+
+class PhysicsWorld2D final : public EngineSystem {
+public:
+    static PhysicsWorld2D& Current() { return World::Current().GetSystem<PhysicsWorld2D>(); }
+
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider);
+    void AddBody(Rigidbody2D& body);
+    void RemoveBody(Rigidbody2D& body);
+    bool Touching(const ColliderEntry& a, const ColliderEntry& b) const;
+
+    void PhysicsStep(float fixedDeltaTime) override;
+
+    // Called by the broad phase for pairs whose enlarged boxes have begun to overlap.
+    void AddPair(void* proxyUserDataA, void* proxyUserDataB);
+
+private:
+    struct Contact {
+        ColliderEntry* a = nullptr;  // the earlier registered
+        ColliderEntry* b = nullptr;
+        bool touching = false;
+        bool fresh = true;
+    };
+    struct Entering {  // a pair that began to overlap in this step
+        Ref<Collider2D> a, b;
+    };
+
+    void MoveBodies();
+    void Measure(ColliderEntry& e);
+    void Place(ColliderEntry& e, const Affine2D& world);
+    void UpdateContacts();
+    void DestroyContact(int id);
+    void Report();
+    static bool ChainChanged(const ColliderEntry& e);
+    static b2AABB Bounds(const ColliderEntry& e);
+    static bool Overlap(const ColliderEntry& a, const ColliderEntry& b);
+
+    b2BroadPhase broadPhase_;
+    std::vector<std::unique_ptr<ColliderEntry>> entries_;
+    unsigned long long nextSerial_ = 0;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Contact> contacts_;  // a null `a` marks a free slot
+    std::vector<int> freeContacts_;
+    std::vector<Entering> entered_;
+};
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/animation/Animator.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/tween/Tween.h"
+
+using namespace engine;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+// Notes "self<-other" for every trigger entry of its object.
+class TriggerLog : public Behaviour {
+public:
+    Journal* journal = nullptr;
+    std::function<void(Collider2D*)> react;
+    void OnTriggerEnter2D(Collider2D* other) override {
+        journal->push_back(Name() + "<-" + other->Name());
+        if (react) react(other);
+    }
+};
+
+// One physics step per frame (50 frames per second, fixed step 0.02 s).
+class TriggerTest : public ::testing::Test {
+protected:
+    TriggerTest() { run.SetFramesPerSecond(50); }
+
+    SceneObject* Make(const std::string& name, Vector2 at, SceneObject* parent = nullptr) {
+        auto* o = SceneObject::Create(name, parent);
+        o->transform().SetLocalPosition(at);
+        o->AddBehaviour<TriggerLog>()->journal = &journal;
+        return o;
+    }
+    CircleCollider2D* Circle(const std::string& name, Vector2 at, float radius, SceneObject* parent = nullptr) {
+        auto* c = Make(name, at, parent)->AddBehaviour<CircleCollider2D>();
+        c->SetRadius(radius);
+        c->SetIsTrigger(true);
+        return c;
+    }
+    BoxCollider2D* Box(const std::string& name, Vector2 at, Vector2 size, SceneObject* parent = nullptr) {
+        auto* b = Make(name, at, parent)->AddBehaviour<BoxCollider2D>();
+        b->SetSize(size);
+        b->SetIsTrigger(true);
+        return b;
+    }
+    // Steps and returns the entries reported meanwhile.
+    Journal Step(int frames = 1) {
+        journal.clear();
+        run.Step(frames);
+        return journal;
+    }
+
+    HeadlessRunner run;
+    Journal journal;
+};
+
+}  // namespace
+
+TEST_F(TriggerTest, EntryIsReportedOnceToBothAndAgainOnlyAfterLeaving) {
+    CircleCollider2D* ball = Circle("ball", {0, 0}, 0.5f);
+    auto* body = ball->Owner()->AddBehaviour<Rigidbody2D>();
+    ball->Owner()->transform().SetLocalPosition({0, 0, 5});
+    Circle("star", {3, 0}, 0.5f);
+    EXPECT_EQ(Step(), Journal{});
+
+    body->MovePosition({2.2f, 0});
+    EXPECT_EQ(Step(), (Journal{"ball<-star", "star<-ball"}));
+    EXPECT_EQ(ball->Owner()->transform().Position(), (Vector3{2.2f, 0, 5}));  // moved in the step, z kept
+    EXPECT_EQ(body->Position(), (Vector2{2.2f, 0}));
+    body->MovePosition({2.4f, 0});
+    EXPECT_EQ(Step(5), Journal{});  // still inside
+
+    body->MovePosition({0, 0});
+    EXPECT_EQ(Step(), Journal{});
+    body->MovePosition({3.9f, 0});
+    EXPECT_EQ(Step(), (Journal{"ball<-star", "star<-ball"}));
+}
+
+TEST_F(TriggerTest, SeveralEntriesInOneStepAreEachReported) {
+    Circle("star", {5, 0}, 0.3f);
+    Box("segment", {5.5f, 0}, {0.2f, 2});
+    auto* solid = Make("wall", {4.2f, 0})->AddBehaviour<PolygonCollider2D>();  // not a trigger
+    solid->SetPoints({{-0.2f, -1}, {0.2f, -1}, {0.2f, 1}, {-0.2f, 1}});
+    auto* other = Box("other", {5, 3}, {1, 1});
+    other->SetIsTrigger(false);
+    Circle("far", {20, 0}, 0.5f);
+    CircleCollider2D* ball = Circle("ball", {0, 0}, 0.7f);
+    Step();
+    ball->Owner()->transform().SetPosition({5, 0, 0});
+    Journal entries = Step();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Journal{"ball<-segment", "ball<-star", "ball<-wall", "segment<-ball", "star<-ball",
+                                "wall<-ball"}));
+    EXPECT_TRUE(ball->IsTouching(*solid));
+    EXPECT_FALSE(ball->IsTouching(*other));
+}
+
+TEST_F(TriggerTest, SolidPairsAndCollidersOfOneBodyNeverMeet) {
+    auto* a = Box("a", {0, 0}, {1, 1});
+    auto* b = Box("b", {0.5f, 0}, {1, 1});
+    a->SetIsTrigger(false);
+    b->SetIsTrigger(false);
+    auto* ball = Circle("ball", {10, 0}, 0.5f);
+    ball->Owner()->AddBehaviour<Rigidbody2D>();
+    auto* second = ball->Owner()->AddBehaviour<BoxCollider2D>();
+    second->SetIsTrigger(true);
+    Circle("part", {0, 0.2f}, 0.3f, ball->Owner());  // a child of the same body
+    EXPECT_EQ(Step(3), Journal{});
+    b->SetIsTrigger(true);
+    EXPECT_EQ(Step(), (Journal{"a<-b", "b<-a"}));
+}
+
+TEST_F(TriggerTest, InactiveObjectsAndDisabledCollidersTakeNoPart) {
+    CircleCollider2D* ball = Circle("ball", {10, 0}, 0.5f);
+    CircleCollider2D* star = Circle("star", {-0.3f, 0}, 0.3f);
+    BoxCollider2D* changer = Box("changer", {0.7f, 0}, {0.6f, 0.6f});
+    star->SetEnabled(false);
+    changer->Owner()->SetActive(false);
+    Step();
+    ball->Owner()->transform().SetPosition({0.2f, 0, 0});
+    EXPECT_EQ(Step(), Journal{});
+
+    star->SetEnabled(true);  // enabled while overlapping: an entry
+    EXPECT_EQ(Step(), (Journal{"ball<-star", "star<-ball"}));
+    changer->Owner()->SetActive(true);
+    EXPECT_EQ(Step(), (Journal{"ball<-changer", "changer<-ball"}));
+
+    ball->Owner()->SetActive(false);  // leaving by deactivation, coming back inside
+    Step();
+    ball->Owner()->SetActive(true);
+    Journal entries = Step();
+    EXPECT_EQ(entries.size(), 4u);
+}
+
+TEST_F(TriggerTest, ObjectsMovedByTweensCarryTheirColliders) {
+    CircleCollider2D* ball = Circle("ball", {0, 2}, 0.25f);
+    auto* ring = SceneObject::Create("ring");
+    Box("segment", {2, 0}, {0.5f, 0.5f}, ring);  // on the ring's right
+    SceneObject* bar = Box("bar", {10, 0}, {0.2f, 0.2f})->Owner();
+    EXPECT_EQ(Step(), Journal{});
+
+    tween::Tween::LocalRotate(ring->transform(), {0, 0, 90}, 0.2f).SetEase(tween::Ease::Linear);
+    EXPECT_EQ(Step(9), Journal{});  // the segment swings up towards the ball
+    EXPECT_EQ(Step(2), (Journal{"ball<-segment", "segment<-ball"}));
+
+    // A growing bar reaches the ball through its scale.
+    ball->Owner()->transform().SetPosition({10, 2, 0});
+    EXPECT_EQ(Step(), Journal{});
+    tween::Tween::Scale(bar->transform(), 20.f, 0.1f);
+    EXPECT_EQ(Step(6), (Journal{"ball<-bar", "bar<-ball"}));
+    EXPECT_TRUE(ball->IsTouching(*bar->GetBehaviour<Collider2D>()));
+}
+
+TEST_F(TriggerTest, ConcavePolygonMeetsOnlyWhereItHasArea) {
+    // A "C" open to the right: its notch is empty.
+    auto* c = Make("c", {0, 0})->AddBehaviour<PolygonCollider2D>();
+    c->SetIsTrigger(true);
+    c->SetPoints({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}});
+    CircleCollider2D* ball = Circle("ball", {2, 1.5f}, 0.2f);  // in the notch
+    EXPECT_EQ(Step(), Journal{});
+    ball->Owner()->transform().SetPosition({2, 2.5f, 0});  // in the upper arm
+    EXPECT_EQ(Step(), (Journal{"c<-ball", "ball<-c"}));
+}
+
+TEST_F(TriggerTest, ColliderDisabledByAnEarlierCallbackGetsNoReport) {
+    CircleCollider2D* ball = Circle("ball", {0, 0}, 0.5f);
+    CircleCollider2D* changer = Circle("changer", {3, 0}, 0.5f);
+    CircleCollider2D* star = Circle("star", {3, 0.1f}, 0.1f);
+    ball->Owner()->GetBehaviour<TriggerLog>()->react = [&](Collider2D* other) {
+        if (other == changer) other->SetEnabled(false);
+        if (other == star) Destroy(other->Owner());
+    };
+    Step();
+    ball->Owner()->transform().SetPosition({3, 0, 0});
+    Journal entries = Step();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "ball<-changer"), 1);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "changer<-ball"), 0);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "ball<-star"), 1);
+    EXPECT_EQ(Step(3), Journal{});  // spent: no more entries
+}
+
+// The tween system is made inside the physics step, while the engine walks its systems.
+TEST_F(TriggerTest, CallbackMayStartTheFirstTweenOfTheWorld) {
+    CircleCollider2D* ball = Circle("ball", {0, 0}, 0.5f);
+    CircleCollider2D* star = Circle("star", {0, 0.2f}, 0.5f);
+    ball->Owner()->AddBehaviour<Animator>();  // a system made after the physics
+    ball->Owner()->GetBehaviour<TriggerLog>()->react = [&](Collider2D* other) {
+        tween::Tween::Scale(other->transform(), 0.f, 0.1f);
+    };
+    Step(10);
+    EXPECT_EQ(star->transform().LocalScale(), Vector3::Zero());
+}
