@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "RenderFixture.h"
 #include "TestSupport.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Screen.h"
 #include "platform/render/Art.h"
 #include "platform/render/Backend.h"
 #include "platform/render/Image.h"
@@ -118,6 +120,21 @@ TEST(RenderHeadless, WithoutABackEndNothingIsDrawnAndNothingFails) {
     run.Step(3);
     EXPECT_EQ(RenderSystem::Get().GetBackend(), nullptr);
     EXPECT_EQ(RenderSystem::Get().RendererCount(), 1);
+}
+
+TEST(Presentation, WithoutADisplayFramesGoOffScreen) {
+    HeadlessRunner run;
+    ::setenv("SDL_VIDEODRIVER", "no-such-display", 1);  // as on a machine with no display
+    EXPECT_FALSE(Presentation::Open());
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(Presentation::HasWindow());
+    ASSERT_NE(Presentation::GetBackend(), nullptr);
+    EXPECT_EQ(RenderSystem::Get().GetBackend(), Presentation::GetBackend());
+    EXPECT_EQ(Screen::Width(), 540);
+    EXPECT_EQ(Screen::Height(), 960);
+    EXPECT_TRUE(run.Logs().Contains("[Presentation] No display"));
+    Presentation::Close();
+    EXPECT_EQ(RenderSystem::Get().GetBackend(), nullptr);
 }
 
 TEST(Letterbox, KeepsThePortraitProportionCentred) {
