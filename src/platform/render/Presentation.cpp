@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/engine/Application.h"
@@ -161,6 +163,13 @@ bool Presentation::Open(const PresentationOptions& options) {
     State& s = S();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::Log::Warning(std::string("[Presentation] No display: ") + SDL_GetError());
+        return FallBack(options);
+    }
+    // Without a display SDL settles for a driver that shows nothing.
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        engine::Log::Warning("[Presentation] No display: only the " + std::string(driver) + " video driver is available");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return FallBack(options);
     }
     std::string title = options.title.empty() ? engine::Application::ProductName() : options.title;
