@@ -1,0 +1,15 @@
+#include "startup/startupoperations/FirstSceneLoadingOperation.h"
+
+#include "platform/engine/Log.h"
+#include "startup/sceneloader/SceneLoader.h"
+
+namespace startup {
+
+void FirstSceneLoadingOperation::Begin() {
+    BaseOperationBehaviour::Begin();
+    engine::Log::Info("Showed banner!");
+    if (SceneLoader* loader = SceneLoader::Instance()) loader->LoadMainMenu(false);
+    else engine::Log::Error("[SceneLoader] No scene loader to open the main menu");
+}
+
+}  // namespace startup
