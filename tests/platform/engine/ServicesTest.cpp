@@ -67,6 +67,25 @@ TEST(Responses, ConfiguredCallsSkipMissingTargetsAndCodeCallsFollow) {
     EXPECT_EQ(calls, (std::vector<std::string>{"alive 1", "after throw"}));
 }
 
+TEST(Responses, ACallThatChangesTheListRunsOnTheOldOneAndCopiesStayApart) {
+    std::vector<std::string> calls;
+    Response<> r;
+    int second = 0;
+    r.AddListener([&] {
+        calls.push_back("first");
+        r.RemoveListener(second);
+        r.AddListener([&] { calls.push_back("added"); });
+    });
+    second = r.AddListener([&] { calls.push_back("second"); });
+    Response<> copy = r;
+    r.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));  // the list as the raise began
+    calls.clear();
+    r.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+    EXPECT_EQ(copy.ListenerCount(), 2);  // the copy kept its own list
+}
+
 TEST(Assets, CreatedAssetsAreEnabledAfterConfigurationAndResourcesLoadOnce) {
     HeadlessRunner run;
     struct Counter : DataAsset {
