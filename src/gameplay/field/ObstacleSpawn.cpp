@@ -24,8 +24,13 @@ void ObstacleSpawn::Awake() {
 }
 
 void ObstacleSpawn::Start() {
+    PreviousObjectPos = StartPosition();
+    started_ = true;
+}
+
+engine::Vector2 ObstacleSpawn::StartPosition() const {
     const SceneObject* start = startPoint ? startPoint.Get() : Owner();
-    PreviousObjectPos = start->transform().Position();
+    return start->transform().Position();
 }
 
 SceneObject* ObstacleSpawn::EndPointOf(SceneObject* item) {
@@ -35,6 +40,13 @@ SceneObject* ObstacleSpawn::EndPointOf(SceneObject* item) {
 }
 
 void ObstacleSpawn::OnGameplayLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (!playerView) {
+        Log::Error("The field cannot start without the ball's colours");
+        return;
+    }
+    if (!started_) PreviousObjectPos = StartPosition();  // loaded before the first frame
     Log::Info("Started object spawning");
     _startObstaclePool.StartPool(startObstacles, 2);
     _obstaclePool.StartPool(obstacles, 2);

@@ -44,7 +44,7 @@ public:
     void Start() override;
 
     // Fills the pools, reports design sets that lack a colour, and places the first changer and
-    // the first obstacle.
+    // the first obstacle; once per field (a second call does nothing).
     void OnGameplayLoaded();
     // Places the next item on top: a changer or an obstacle, alternately.
     void PutRandomObstacle(bool isFirst);
@@ -73,12 +73,15 @@ private:
     int FirstObstacleIndex();
     void ReportMissingColors(const std::vector<Obstacle*>& set, const char* setName) const;
     void RecycleChangersBelow(float height);
+    engine::Vector2 StartPosition() const;
 
     ObjectPoolCustom<Obstacle> _startObstaclePool;
     ObjectPoolCustom<Obstacle> _obstaclePool;
     ObjectPoolCustom<ColorChanger> _colorChangerPool;
     std::deque<Obstacle*> activeObstaclesList;
     std::deque<ColorChanger*> placedChangers_;
+    bool started_ = false;
+    bool loaded_ = false;
 };
 
 }  // namespace gameplay

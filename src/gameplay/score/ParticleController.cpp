@@ -6,7 +6,8 @@ namespace gameplay {
 
 void ParticleController::SpawnFailExplosionParticle() {
     if (!failExplosionParticle || !player) return;
-    engine::SceneObject* copy = engine::Instantiate(failExplosionParticle.Get(), nullptr, player->transform().Position());
+    // Under this behaviour's object, so the copy lives and goes with the run's scene.
+    engine::SceneObject* copy = engine::Instantiate(failExplosionParticle.Get(), Owner(), player->transform().Position());
     if (!copy) return;
     if (auto* effect = copy->GetBehaviour<render::ParticleSystem>(); effect && !effect->IsPlaying()) effect->Play();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Shows the explosion of a lost ball: a new copy of the effect at the ball's position.
+// Shows the explosion of a lost ball: a new copy of the effect at the ball's position, under this
+// behaviour's object.
 
 #include "platform/engine/Behaviour.h"
 

@@ -75,6 +75,22 @@ TEST_F(SpawnTest, LoadPlacesAChangerOfTheFirstObstaclesColoursThenTheFirstObstac
     EXPECT_TRUE(run.Logs().Contains("Started object spawning"));
 }
 
+TEST_F(SpawnTest, TheFieldIsBuiltOnceFromTheStartPointEvenWhenLoadedBeforeTheFirstFrame) {
+    engine::Random::InitState(7);
+    field = fieldkit::MakeSpawner(fieldkit::FourColorDesigns());
+    field->startPoint->transform().SetPosition({0, 2, 0});
+    field->OnGameplayLoaded();  // before Start
+    const auto column = Column();
+    EXPECT_FLOAT_EQ(column[0]->transform().Position().y, 2 + 1.3f);
+    const int objects = field->Owner()->ChildCount();
+    field->OnGameplayLoaded();
+    run.Step(1);
+    field->OnGameplayLoaded();
+    EXPECT_EQ(field->Owner()->ChildCount(), objects);
+    EXPECT_EQ(Column(), column);
+    EXPECT_EQ(run.Logs().Count("Started object spawning"), 1);
+}
+
 TEST_F(SpawnTest, OpeningSetServesTheFirstLimitPlusOneObstaclesThenTheMainSet) {
     Load(fieldkit::FourColorDesigns(), 2);
     std::vector<std::string> names;

@@ -1,0 +1,109 @@
+#pragma once
+// The bot's judgement. It keeps, for every segment near the ball, the stretch of the ball's path
+// that the segment can sweep: what it was seen to cover, widened by where its motion carries it
+// (a turn about a fixed point sweeps a ring, a sideways slide a band). Between those stretches lie
+// the safe zones, where the ball can hover. The pilot hovers in a zone and climbs to the next one
+// when a run of leaps there stays clear of every segment of another colour and of the kill zone,
+// seeing the segments' motion carried on from the last frame.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/bot/Hazards.h"
+#include "gameplay/ball/PlayerMove.h"
+#include "gameplay/ball/PlayerView.h"
+#include "gameplay/field/ObstacleSpawn.h"
+#include "gameplay/score/CameraFollow.h"
+
+namespace app::bot {
+
+struct Interval {
+    float lo, hi;
+};
+
+class Pilot {
+public:
+    struct Ball {
+        gameplay::PlayerMove* move;
+        gameplay::PlayerView* view;
+        gameplay::CameraFollow* camera;
+        float radius;        // of its collider
+        float killZoneTop;   // above the camera
+    };
+
+    // Forgets the field (a new run).
+    void Reset();
+    // Whether to tap in this frame.
+    bool ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field);
+
+private:
+    struct Tracked {
+        engine::Ref<engine::Collider2D> collider;
+        int color = 0;
+        HazardShape shape;
+        engine::Affine2D lastWorld;
+        long long lastFrame = -1;
+        long long sweptFrame = -1;
+        float itemY = 0;             // where its item stood when `swept` was gathered
+        std::vector<Interval> swept;  // heights of the ball's centre it can reach, from itemY
+    };
+    struct Live {
+        const Tracked* tracked;
+        Interval band;  // the heights it can reach
+        // World to shape space at the checked steps ahead (every other one), worked out as far
+        // as a plan looks.
+        engine::Affine2D toWorldNow;
+        std::vector<engine::Affine2D> toLocal;
+        engine::Affine2D motion;  // over the last frame
+        float share = 0;          // of that motion in one step, undone
+        engine::Affine2D twoStepsBack;
+        // At the start of step `step` (1 is the next).
+        const engine::Affine2D& ToLocal(int step);
+    };
+    struct Changer {
+        float y, reach;
+        int color;
+    };
+    // Taps: the first at `firstTap` (0: none); then, below `climbTo`, whenever the speed has
+    // fallen to `climbTapSpeed`; from there on, whenever the ball falls to `hoverAt`.
+    struct Plan {
+        int firstTap;
+        float climbTo;
+        float climbTapSpeed;
+        float hoverAt;
+        int horizon;
+    };
+
+    struct Where {
+        const Interval* here;
+        const Interval* below;
+        Interval above;
+    };
+    static Where Locate(const std::vector<Interval>& zones, float y);
+    void See(const Ball& ball, gameplay::ObstacleSpawn& field);
+    void Sweep(Tracked& hazard, const engine::Affine2D& world, const engine::Affine2D& motion, float itemY,
+               float pathX, float reach) const;
+    struct Item {
+        gameplay::ColorChanger* changer = nullptr;
+        std::vector<Tracked*> hazards;
+    };
+    const Item& ItemOf(engine::SceneObject* item, const gameplay::PlayerView& view);
+    // An object's world matrix, its parents' taken once a frame.
+    engine::Affine2D WorldOf(const engine::SceneObject& object);
+    std::vector<Interval> Zones(float floor) const;
+    float HoverAt(Interval zone) const;
+    Plan Climb(int firstTap, Interval to, float tapSpeed) const;
+    int FirstHit(const Ball& ball, const Plan& plan);
+
+    std::unordered_map<const engine::SceneObject*, Item> items_;
+    std::vector<std::pair<const engine::SceneObject*, engine::Affine2D>> parentWorlds_;
+    std::vector<std::unique_ptr<Tracked>> tracked_;
+    std::vector<Live> live_;  // the first liveCount_ are in sight; the rest keep their storage
+    size_t liveCount_ = 0;
+    std::vector<Changer> changers_;
+    std::vector<Interval> danger_;
+    float leapHeight_ = 0;
+};
+
+}  // namespace app::bot

@@ -1,0 +1,172 @@
+#include "app/gameplay/GameplayScene.h"
+
+#include <functional>
+#include <string>
+
+#include "app/gameplay/Designs.h"
+#include "app/gameplay/RunAssets.h"
+#include "app/gameplay/RunFlow.h"
+#include "gameplay/ball/CheckPointController.h"
+#include "gameplay/ball/PlayerMove.h"
+#include "gameplay/contact/PlayerCollision.h"
+#include "gameplay/field/ObstacleSpawn.h"
+#include "gameplay/score/CameraFollow.h"
+#include "gameplay/score/ParticleController.h"
+#include "gameplay/score/ScoreController.h"
+#include "gameplay/score/ScoreView.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/render/Art.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TextLabel.h"
+#include "toolbox/events/GameEventListener.h"
+
+namespace app {
+
+using engine::SceneObject;
+using Norra::Toolbox::GameEvent;
+using Norra::Toolbox::GameEventListener;
+
+namespace {
+constexpr float kViewHalfHeight = 5;
+constexpr float kCameraStartY = 2.5f;  // the ball starts 2.5 units below the middle of the view
+
+SceneObject* MakeCamera(engine::Scene& scene, SceneObject* ball) {
+    SceneObject* camera = SceneObject::CreateIn(scene, "Main Camera");
+    camera->transform().SetPosition({0, kCameraStartY, -10});
+    auto* view = camera->AddBehaviour<render::Camera>();
+    view->orthographicSize = kViewHalfHeight;
+    view->backgroundColor = render::Palette::Background;
+    camera->AddBehaviour<gameplay::CameraFollow>()->player = ball;
+
+    SceneObject* killZone = SceneObject::Create("KillZone", camera);
+    killZone->SetTag("PlayerDestroy");
+    killZone->transform().SetLocalPosition({0, -kViewHalfHeight - 0.8f, 10});
+    auto* trigger = killZone->AddBehaviour<engine::BoxCollider2D>();
+    trigger->SetIsTrigger(true);
+    trigger->SetSize({14, 1});
+    return camera;
+}
+
+ui::TextLabel* Label(SceneObject& canvas, const char* name, engine::Vector2 anchor, engine::Vector2 position,
+                     float size, ui::TextAlignment alignment) {
+    SceneObject* o = SceneObject::Create(name, &canvas);
+    auto* rect = ui::RectTransform::Of(o);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(anchor);
+    rect->SetSizeDelta({700, size * 1.4f});
+    rect->SetAnchoredPosition(position);
+    auto* label = o->AddBehaviour<ui::TextLabel>();
+    label->SetFontSize(size);
+    label->SetAlignment(alignment);
+    label->SetBold(true);
+    label->SetColor(render::Palette::Text);
+    label->raycastTarget = false;
+    return label;
+}
+
+struct Labels {
+    gameplay::ScoreView* score;
+    gameplay::BestScoreView* best;
+    SceneObject* tapHint;
+};
+
+Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
+    SceneObject* canvas = SceneObject::CreateIn(scene, "Canvas");
+    canvas->AddBehaviour<ui::Canvas>();
+    canvas->AddBehaviour<ui::CanvasScaler>();
+
+    auto* scoreLabel = Label(*canvas, "Score", {0.5f, 1}, {0, -70}, 120, ui::TextAlignment::Top);
+    auto* score = scoreLabel->Owner()->AddBehaviour<gameplay::ScoreView>();
+    score->scoreDataSO = assets.scoreDataSO;
+    score->scoreText = scoreLabel;
+
+    Label(*canvas, "BestCaption", {1, 1}, {-50, -60}, 40, ui::TextAlignment::TopRight)->SetText("BEST");
+    auto* bestLabel = Label(*canvas, "BestScore", {1, 1}, {-50, -110}, 64, ui::TextAlignment::TopRight);
+    auto* best = bestLabel->Owner()->AddBehaviour<gameplay::BestScoreView>();
+    best->scoreDataSO = assets.scoreDataSO;
+    best->scoreText = bestLabel;
+
+    auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 420}, 64, ui::TextAlignment::Center);
+    hint->SetText("TAP TO START");
+    return {score, best, hint->Owner()};
+}
+
+// A listener under `parent` that runs `call` on `target` whenever `channel` is raised.
+GameEventListener* Listen(SceneObject& parent, GameEvent* channel, engine::Object* target, std::function<void()> call) {
+    auto* listener = SceneObject::Create(channel->Name(), &parent)->AddBehaviour<GameEventListener>();
+    listener->Events = {channel};
+    listener->Response.AddConfigured(target, std::move(call));
+    return listener;
+}
+}  // namespace
+
+void BuildGameplayScene(engine::Scene& scene) {
+    const RunAssets assets = GetRunAssets();
+
+    SceneObject* library = SceneObject::CreateIn(scene, "Designs");
+    const DesignSet designs = MakeDesigns(library, assets);
+    SceneObject* explosion = MakeExplosionTemplate(library);
+
+    SceneObject* startPoint = SceneObject::CreateIn(scene, "StartPoint");
+    startPoint->transform().SetPosition({0, 0.6f, 0});
+
+    SceneObject* ball = SceneObject::CreateIn(scene, "Player");
+    BuildBall(*ball, assets);
+    auto* move = ball->GetBehaviour<gameplay::PlayerMove>();
+    auto* view = ball->GetBehaviour<gameplay::PlayerView>();
+    SceneObject* camera = MakeCamera(scene, ball);
+
+    auto* checkPoints = SceneObject::CreateIn(scene, "CheckPoints")->AddBehaviour<gameplay::CheckPointController>();
+    checkPoints->player = ball;
+
+    auto* field = SceneObject::CreateIn(scene, "ObstacleField")->AddBehaviour<gameplay::ObstacleSpawn>();
+    field->playerView = view;
+    field->startPoint = startPoint;
+    field->betweenSpace = FieldTuning::betweenSpace;
+    field->startObstacleLimit = FieldTuning::startObstacleLimit;
+    field->colorChangers = designs.changers;
+    field->obstacles = designs.main;
+    field->startObstacles = designs.opening;
+
+    auto* collision = ball->GetBehaviour<gameplay::PlayerCollision>();
+    collision->obstacleSpawn = field;
+    collision->checkPointController = checkPoints;
+
+    auto* scoreController = SceneObject::CreateIn(scene, "Score")->AddBehaviour<gameplay::ScoreController>();
+    scoreController->scoreDataSO = assets.scoreDataSO;
+
+    auto* particles = SceneObject::CreateIn(scene, "Particles")->AddBehaviour<gameplay::ParticleController>();
+    particles->failExplosionParticle = explosion;
+    particles->player = ball;
+
+    const Labels labels = MakeLabels(scene, assets);
+
+    SceneObject* flow = SceneObject::CreateIn(scene, "RunFlow");
+    auto* start = flow->AddBehaviour<StartOnTap>();
+    start->hint = labels.tapHint;
+    start->onFirstTap.AddConfigured(move, [move] { move->StartMove(); });
+
+    SceneObject* listeners = SceneObject::CreateIn(scene, "Listeners");
+    auto* onFail = Listen(*listeners, assets.onFailGame, particles, [particles] { particles->SpawnFailExplosionParticle(); });
+    onFail->Response.AddConfigured(move, [move] { move->StopMoving(); });
+    onFail->Response.AddConfigured(ball, [ball] { ball->SetActive(false); });
+    Listen(*listeners, assets.onStarCollected, scoreController, [scoreController] { scoreController->OnStarCollected(); });
+    Listen(*listeners, assets.onCurrentScoreChanged, labels.score, [score = labels.score] { score->UpdateScoreUI(); });
+    Listen(*listeners, assets.onBestScoreChanged, labels.best, [best = labels.best] { best->UpdateScoreUI(); });
+    auto* follow = camera->GetBehaviour<gameplay::CameraFollow>();
+    auto* onContinue = Listen(*listeners, assets.onContinueGame, follow, [follow] { follow->OnContinueGame(); });
+    onContinue->Response.AddConfigured(checkPoints, [checkPoints] { checkPoints->OnContinueGame(); });
+    Listen(*listeners, assets.onGamePlayLoaded, field, [field] { field->OnGameplayLoaded(); });
+    auto* onDestroy = SceneObject::Create("onDestroyObstacle", listeners)
+                          ->AddBehaviour<Norra::Toolbox::SceneObjectGameEventListener>();
+    onDestroy->events = {assets.onDestroyObstacle};
+    onDestroy->response.AddConfigured(field, [field](SceneObject* o) { field->AddObstacleToPool(o); });
+
+    // The scene loader raises onGamePlayLoaded once its load is complete; a scene loaded without
+    // it starts its field here (a field starts once, whichever comes first).
+    SceneObject::CreateIn(scene, "FieldStarter")->AddBehaviour<RunOnStart>()->onStart.AddConfigured(
+        field, [field] { field->OnGameplayLoaded(); });
+}
+
+}  // namespace app

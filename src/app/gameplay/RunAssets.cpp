@@ -1,0 +1,45 @@
+#include "app/gameplay/RunAssets.h"
+
+#include <string>
+
+#include "platform/engine/Assets.h"
+
+namespace app {
+
+namespace {
+template <class T>
+T* Channel(const std::string& name) {
+    if (T* found = engine::Assets::Get<T>(name)) return found;
+    return engine::Assets::Create<T>(name);
+}
+
+template <class T>
+T* Saved(const std::string& name, const std::function<void(T&)>& configure = {}) {
+    if (T* found = engine::Assets::Get<T>(name)) return found;
+    T* created = engine::Assets::Create<T>(name, configure);
+    created->Init();
+    return created;
+}
+}  // namespace
+
+RunAssets GetRunAssets() {
+    using Norra::Toolbox::GameEvent;
+    RunAssets a{};
+    a.onTapToBall = Channel<GameEvent>("onTapToBall");
+    a.onFailGame = Channel<GameEvent>("onFailGame");
+    a.onDestroyObstacle = Channel<Norra::Toolbox::SceneObjectGameEvent>("onDestroyObstacle");
+    a.onStarCollected = Channel<GameEvent>("onStarCollected");
+    a.onChangeColor = Channel<GameEvent>("onChangeColor");
+    a.onCurrentScoreChanged = Channel<GameEvent>("onCurrentScoreChanged");
+    a.onBestScoreChanged = Channel<GameEvent>("onBestScoreChanged");
+    a.onContinueGame = Channel<GameEvent>("onContinueGame");
+    a.onGamePlayLoaded = Channel<GameEvent>("onGamePlayLoaded");
+    a.scoreDataSO = Saved<gameplay::ScoreDataSO>("ScoreDataSO", [&](gameplay::ScoreDataSO& s) {
+        s.onCurrentScoreChanged = a.onCurrentScoreChanged;
+        s.onBestScoreChanged = a.onBestScoreChanged;
+    });
+    a.skinDataSO = Saved<gameplay::SkinDataSO>("SkinDataSO");
+    return a;
+}
+
+}  // namespace app

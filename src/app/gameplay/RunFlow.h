@@ -1,0 +1,30 @@
+#pragma once
+// Small pieces of the run's flow: the first tap starts the run, and a field that no scene loader
+// started is started before the first frame.
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Response.h"
+
+namespace app {
+
+// Waits for the first tap of the scene, then runs `onFirstTap` and hides `hint`.
+class StartOnTap : public engine::Behaviour {
+public:
+    engine::Response<> onFirstTap;
+    engine::Ref<engine::SceneObject> hint;
+
+    void Update() override;
+
+private:
+    bool started_ = false;
+};
+
+// Runs `onStart` before the scene's first frame.
+class RunOnStart : public engine::Behaviour {
+public:
+    engine::Response<> onStart;
+
+    void Start() override { onStart.Invoke(); }
+};
+
+}  // namespace app

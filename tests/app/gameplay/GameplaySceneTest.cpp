@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+
+#include "TestSupport.h"
+#include "app/bot/Bot.h"
+#include "app/bot/Hazards.h"
+#include "app/gameplay/Designs.h"
+#include "app/gameplay/GameplayScene.h"
+#include "app/gameplay/RunAssets.h"
+#include "gameplay/ball/PlayerMove.h"
+#include "gameplay/field/ObstacleSpawn.h"
+#include "gameplay/motion/ScalingAnim.h"
+#include "gameplay/motion/SimpleTurningAnim.h"
+#include "gameplay/score/ScoreView.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Random.h"
+#include "platform/input/Input.h"
+#include "platform/render/Art.h"
+#include "platform/render/Image.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Presentation.h"
+
+using engine::SceneObject;
+
+namespace {
+struct GameplaySceneTest : ::testing::Test {
+    engine::HeadlessRunner run;
+    std::shared_ptr<app::Bot> bot;
+
+    GameplaySceneTest() {
+        engine::Random::InitState(5);
+        engine::SceneManager::Register(std::string(app::GameplayScenePath), app::BuildGameplayScene);
+        engine::SceneManager::LoadScene(app::GameplayScenePath);
+    }
+    engine::Scene* Scene() const { return engine::SceneManager::GetSceneByPath(app::GameplayScenePath); }
+    template <class T>
+    T* Find() const {
+        for (auto* root : Scene()->RootObjects())
+            if (T* t = root->GetBehaviourInChildren<T>(true)) return t;
+        return nullptr;
+    }
+    gameplay::ObstacleSpawn* Field() const { return Find<gameplay::ObstacleSpawn>(); }
+    gameplay::PlayerMove* Ball() const { return Find<gameplay::PlayerMove>(); }
+    void Tap() { input::Input::System().PushKey(input::Key::Space); }
+    int ActiveItems() const {
+        int n = 0;
+        for (int i = 0; i < Field()->Owner()->ChildCount(); ++i) n += Field()->Owner()->GetChild(i)->ActiveSelf();
+        return n;
+    }
+    // Lets the bot play, loading the scene afresh a second after each loss.
+    void Play(double seconds) {
+        if (!bot) {
+            bot = std::make_shared<app::Bot>();
+            input::Input::System().AddSource(bot);
+        }
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            run.Step(1);
+            if (!Ball()->Owner()->ActiveSelf() && lostAt_ < 0) lostAt_ = frame;
+            if (lostAt_ >= 0 && frame - lostAt_ >= 60) Reload();
+        }
+    }
+    // A retry: the scene unloaded and loaded again, before its first frame.
+    void Reload() {
+        lostAt_ = -1;
+        engine::SceneManager::UnloadSceneAsync(Scene());
+        run.Step(1);
+        engine::SceneManager::LoadScene(app::GameplayScenePath);
+        if (onReload) onReload();
+    }
+    std::function<void()> onReload;
+
+private:
+    int lostAt_ = -1;
+};
+}  // namespace
+
+TEST_F(GameplaySceneTest, TheFieldStartsWithAChangerAndAnObstacleAndTheBallWaitsForATap) {
+    run.Step(2);
+    EXPECT_EQ(ActiveItems(), 2);
+    EXPECT_NE(Field()->firstObstacle, nullptr);
+    const float y = Ball()->transform().Position().y;
+    run.AdvanceSeconds(1);
+    EXPECT_EQ(Ball()->transform().Position().y, y);
+    EXPECT_TRUE(Scene()->Find("Canvas/TapHint")->ActiveSelf());
+    EXPECT_EQ(Find<gameplay::ScoreView>()->scoreText->Text(), "0");
+
+    Tap();
+    run.AdvanceSeconds(0.2);
+    EXPECT_TRUE(Ball()->CanMove());
+    EXPECT_GT(Ball()->transform().Position().y, y + 0.5f);
+    EXPECT_FALSE(Scene()->Find("Canvas/TapHint")->ActiveSelf());
+}
+
+TEST_F(GameplaySceneTest, APictureOfTheFieldShowsItsFourColours) {
+    testsupport::TempDir dir;
+    render::Presentation::ScheduleScreenshot(dir / "field.png", 30, false);
+    run.Step(31);
+    auto image = render::ReadPng(dir / "field.png");
+    ASSERT_TRUE(image);
+    for (int color = 0; color < 4; ++color) {
+        const render::Color32 want = render::Color32::From(render::Palette::Of(color));
+        const auto count = std::count_if(image->pixels.begin(), image->pixels.end(), [&](render::Color32 p) {
+            return std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b) < 24;
+        });
+        EXPECT_GT(count, 2000) << "colour " << color;
+    }
+    render::Presentation::Close();
+}
+
+TEST_F(GameplaySceneTest, ALossFreezesAndHidesTheBallAndShowsTheExplosion) {
+    run.Step(2);
+    Tap();
+    for (int frame = 0; frame < 180 && Ball()->Owner()->ActiveSelf(); ++frame) run.Step(1);  // it falls
+    EXPECT_FALSE(Ball()->CanMove());
+    EXPECT_FALSE(Ball()->Owner()->ActiveSelf());
+    EXPECT_EQ(Scene()->Find("Particles")->GetBehavioursInChildren<render::ParticleSystem>().size(), 1u);
+    run.AdvanceSeconds(3);
+    EXPECT_TRUE(Scene()->Find("Particles")->GetBehavioursInChildren<render::ParticleSystem>().empty());  // gone by itself
+}
+
+TEST_F(GameplaySceneTest, EveryDesignHoldsAllFourColoursAndFitsUnderItsEndPoint) {
+    auto* field = Field();
+    ASSERT_GE(field->obstacles.size(), 8u);
+    ASSERT_GE(field->startObstacles.size(), 3u);
+    std::vector<gameplay::Obstacle*> designs = field->obstacles;
+    designs.insert(designs.end(), field->startObstacles.begin(), field->startObstacles.end());
+    for (gameplay::Obstacle* design : designs) {
+        SCOPED_TRACE(design->Name());
+        std::set<std::string> tags;
+        float reach = 0;  // the highest a segment gets, however its body turns or pulses
+        for (auto* collider : design->Owner()->GetBehavioursInChildren<engine::Collider2D>(true)) {
+            if (!field->playerView->IsColorTag(collider->Tag())) continue;
+            tags.insert(collider->Tag());
+            EXPECT_TRUE(collider->IsTrigger());
+            const SceneObject* body = collider->Owner()->Parent();
+            const auto* turning = body->GetBehaviour<gameplay::SimpleTurningAnim>();
+            const auto* pulse = body->GetBehaviour<gameplay::ScalingAnim>();
+            const float grow = pulse ? pulse->scaleAmount : 1;
+            const auto shape = app::bot::HazardShape::Of(*collider);
+            const engine::Affine2D toBody = collider->transform().LocalMatrix();
+            std::vector<engine::Vector2> points = shape.points;
+            if (points.empty())
+                for (engine::Vector2 d : {engine::Vector2{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+                    points.push_back(shape.center + engine::Vector2{d.x * shape.halfSize.x, d.y * shape.halfSize.y} +
+                                     d * shape.radius);
+            for (engine::Vector2 p : points) {
+                const engine::Vector2 q = toBody.Apply(p);
+                reach = std::max(reach, body->transform().LocalPosition().y + (turning ? q.Magnitude() * grow : q.y));
+            }
+        }
+        EXPECT_EQ(tags.size(), 4u);
+        for (gameplay::SingleColor color : app::kRunColors) EXPECT_TRUE(design->HasColor(color));
+        const float top = gameplay::ObstacleSpawn::EndPointOf(design->Owner())->transform().LocalPosition().y;
+        EXPECT_LE(reach, top + 0.02f);
+        EXPECT_EQ(design->stars.size(), 1u);
+        EXPECT_TRUE(design->checkPoint->CompareTag("CheckPoint"));
+    }
+}
+
+// Each design alone makes the whole field: the bot gets through it again and again, whatever
+// colour the changers give.
+TEST_F(GameplaySceneTest, TheBotGetsThroughEveryDesignOnItsOwn) {
+    struct PassCounter : Norra::Toolbox::IGameEventListener<SceneObject*> {
+        int passed = 0;
+        void Invoke(SceneObject*) override { ++passed; }
+        std::string AssetLocation() const override { return "test/passes"; }
+    };
+    std::vector<std::string> names;
+    for (auto* design : Field()->obstacles) names.push_back(design->Name());
+    for (auto* design : Field()->startObstacles) names.push_back(design->Name());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        onReload = [this, name] {
+            std::vector<gameplay::Obstacle*> all = Field()->obstacles;
+            all.insert(all.end(), Field()->startObstacles.begin(), Field()->startObstacles.end());
+            gameplay::Obstacle* design = *std::find_if(all.begin(), all.end(), [&](auto* o) { return o->Name() == name; });
+            Field()->obstacles = {design, design};
+            Field()->startObstacles = {design};
+        };
+        Reload();
+        PassCounter counter;
+        app::GetRunAssets().onDestroyObstacle->RegisterListener(&counter);
+        Play(40);
+        app::GetRunAssets().onDestroyObstacle->UnregisterListener(&counter);
+        EXPECT_GE(counter.passed, 4);
+    }
+}
+
+TEST_F(GameplaySceneTest, TheBotPlacesAndRecyclesAndReportsOneLine) {
+    Play(60);
+    const app::Bot::Summary totals = bot->Totals();
+    EXPECT_GT(totals.placed, 6);
+    EXPECT_GT(totals.recycled, 2);
+    EXPECT_GT(totals.stars, 4);
+    EXPECT_GE(totals.best, totals.score);
+    EXPECT_TRUE(std::regex_match(bot->SummaryLine(),
+                                 std::regex(R"(bot: score=\d+ best=\d+ stars=\d+ placed=\d+ recycled=\d+ lost=\d+ seconds=60\.0)")))
+        << bot->SummaryLine();
+}
