@@ -11,6 +11,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "startup/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
 
@@ -58,6 +59,7 @@ int Run(const RunOptions& options) {
         return 1;
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
+    startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
     return RunHeadless(options, dataDir);
 }
 

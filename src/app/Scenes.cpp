@@ -1,12 +1,20 @@
 #include "app/Scenes.h"
 
+#include "app/gameplay/GameplayScene.h"
+#include "app/scenes/SceneBuilders.h"
 #include "platform/engine/Scene.h"
 
 namespace app {
 
 void RegisterScenes() {
-    engine::SceneManager::Register(std::string(FirstScenePath), [](engine::Scene& scene) {
-        engine::SceneObject::CreateIn(scene, "Main Camera");
+    using engine::SceneManager;
+    SceneManager::Register(std::string(FirstScenePath), BuildFirstScene);
+    SceneManager::Register(std::string(LoadingScenePath), BuildLoadingScene);
+    SceneManager::Register(std::string(MainMenuScenePath), BuildMainMenuScene);
+    SceneManager::Register(std::string(ShopScenePath), BuildShopScene);
+    SceneManager::Register(std::string(GameplayScenePath), [](engine::Scene& scene) {
+        BuildGameplayScene(scene);
+        AddGameplayFlow(scene);
     });
 }
 

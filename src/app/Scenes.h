@@ -6,6 +6,9 @@
 namespace app {
 
 inline constexpr std::string_view FirstScenePath = "Scenes/First";
+inline constexpr std::string_view LoadingScenePath = "Scenes/Loading";
+inline constexpr std::string_view MainMenuScenePath = "Scenes/MainMenu";
+inline constexpr std::string_view ShopScenePath = "Scenes/Shop";
 
 // Registers every scene builder with the running world.
 void RegisterScenes();

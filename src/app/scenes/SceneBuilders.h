@@ -1,0 +1,25 @@
+#pragma once
+// The scenes of the game's flow: the permanent first scene with the long-lived services and the
+// start-up sequence, the loading scene, the main menu and the skin shop; and the flow's part of
+// the gameplay scene.
+
+#include <string_view>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Scene.h"
+
+namespace app {
+
+// The first scene's object that carries the start-up sequence.
+inline constexpr std::string_view StartupObjectName = "Startup";
+// Where the start-up screens show the title, so the splash and the loading screen line up.
+inline constexpr engine::Vector2 kTitlePosition{0, 300};
+
+void BuildFirstScene(engine::Scene& scene);
+void BuildLoadingScene(engine::Scene& scene);
+void BuildMainMenuScene(engine::Scene& scene);
+void BuildShopScene(engine::Scene& scene);
+// The run's sounds, and the way back to the menu a second after a lost run.
+void AddGameplayFlow(engine::Scene& scene);
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#include "app/scenes/UiKit.h"
+
+namespace app::uikit {
+
+namespace {
+constexpr engine::Color kDarkText = engine::Color::FromHex(0x16161E);
+
+ui::RectTransform* Place(SceneObject* object, Vector2 position, Vector2 size) {
+    auto* rect = ui::RectTransform::Of(object);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+// Light buttons take dark captions.
+engine::Color CaptionColorOn(engine::Color fill) {
+    return 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 0.6f ? kDarkText : render::Palette::Text;
+}
+}  // namespace
+
+SceneObject* MakeCanvas(engine::Scene& scene, std::string name, int sortingOrder) {
+    SceneObject* root = SceneObject::CreateIn(scene, std::move(name));
+    root->AddBehaviour<ui::Canvas>()->SetSortingOrder(sortingOrder);
+    root->AddBehaviour<ui::CanvasScaler>();
+    return root;
+}
+
+SceneObject* MakePanel(SceneObject* parent, std::string name) {
+    SceneObject* panel = ui::NewUIObject(std::move(name), parent);
+    ui::RectTransform::Of(panel)->Stretch();
+    return panel;
+}
+
+ui::Image* MakeBackdrop(SceneObject* parent, std::string name, engine::Color color, bool catchesTouches) {
+    auto* image = MakePanel(parent, std::move(name))->AddBehaviour<ui::Image>();
+    image->SetColor(color);
+    image->raycastTarget = catchesTouches;
+    return image;
+}
+
+ui::Image* MakeImage(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size,
+                     engine::Color color) {
+    SceneObject* object = ui::NewUIObject(std::move(name), parent);
+    Place(object, position, size);
+    auto* image = object->AddBehaviour<ui::Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->raycastTarget = false;
+    return image;
+}
+
+ui::TextLabel* MakeLabel(SceneObject* parent, std::string name, std::string text, float fontSize, Vector2 position,
+                         Vector2 size) {
+    SceneObject* object = ui::NewUIObject(std::move(name), parent);
+    Place(object, position, {size.x, size.y > 0 ? size.y : fontSize * 1.4f});
+    auto* label = object->AddBehaviour<ui::TextLabel>();
+    label->SetFontSize(fontSize);
+    label->SetAlignment(ui::TextAlignment::Center);
+    label->SetColor(render::Palette::Text);
+    label->raycastTarget = false;
+    label->SetText(std::move(text));
+    return label;
+}
+
+ui::TextLabel* MakeTitle(SceneObject* parent, Vector2 position) {
+    ui::TextLabel* title = MakeLabel(parent, "Title", "CHROMA CLIMB", 100, position);
+    title->SetBold(true);
+    return title;
+}
+
+ui::Button* MakeButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,
+                       engine::Color color) {
+    ui::Image* background = MakeImage(parent, std::move(name), render::Art::RoundedPanel(), position, size, color);
+    background->type = ui::Image::Type::Sliced;
+    background->raycastTarget = true;
+    auto* button = background->Owner()->AddBehaviour<ui::Button>();
+    button->targetGraphic = background;
+    auto* label = MakeLabel(background->Owner(), "Caption", std::move(caption), size.y * 0.4f, {0, 0}, size);
+    label->SetBold(true);
+    label->SetColor(CaptionColorOn(color));
+    return button;
+}
+
+ui::Button* MakeIconButton(SceneObject* parent, std::string name, std::string caption, render::Icon picture,
+                           Vector2 position, Vector2 size, engine::Color color, ui::Image** icon) {
+    ui::Button* button = MakeButton(parent, std::move(name), std::move(caption), position, size, color);
+    const float side = size.y * 0.6f;
+    ui::Image* image = MakeImage(button->Owner(), "Icon", render::Art::IconSprite(picture),
+                                 {-size.x / 2 + size.y / 2, 0}, {side, side}, CaptionColorOn(color));
+    if (icon) *icon = image;
+    return button;
+}
+
+}  // namespace app::uikit

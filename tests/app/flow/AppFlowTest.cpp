@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "app/gameplay/GameplayScene.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Time.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/Art.h"
+#include "platform/ui/UISystem.h"
+#include "startup/sceneloader/LevelTransitionController.h"
+
+using engine::SceneManager;
+
+namespace {
+
+// The game as a player meets it: started from its first scene, driven by presses on named buttons.
+struct AppFlow : ::testing::Test {
+    std::vector<std::string> opened;  // scenes in the order they were loaded
+    engine::HeadlessRunner run;
+
+    void StartApp() {
+        app::RegisterScenes();
+        SceneManager::SceneLoaded().AddListener([this](engine::Scene* s) { opened.push_back(s->Name()); });
+        SceneManager::LoadScene(app::FirstScenePath);
+    }
+    static bool Loaded(std::string_view path) { return SceneManager::GetSceneByPath(path) != nullptr; }
+    static bool Covered() {
+        auto* transition = startup::LevelTransitionController::Instance();
+        return transition && transition->blockImage->Enabled();
+    }
+    // Menu loaded, screen uncovered and the play button shown.
+    static bool MenuInteractive() {
+        return Loaded(app::MainMenuScenePath) && !Covered() && ui::UISystem::Get().LocateButton("PlayBtn");
+    }
+    // Steps until `done`; the seconds it took, or the limit.
+    double StepUntil(const std::function<bool()>& done, double limit = 20) {
+        const double start = engine::Time::RealtimeSinceStartupAsDouble();
+        while (!done() && engine::Time::RealtimeSinceStartupAsDouble() - start < limit) run.Step();
+        return engine::Time::RealtimeSinceStartupAsDouble() - start;
+    }
+    void Press(const std::string& button) {
+        auto where = ui::UISystem::Get().LocateButton(button);
+        ASSERT_TRUE(where) << button << " is not shown";
+        input::PushTap(input::Input::System(), *where);
+        run.Step();
+    }
+    static const std::string& LastSound() { return audio::AudioSystem::Get().Recorder()->Played().back().clip; }
+    static audio::AudioSource* Music() {
+        return SceneManager::GetSceneByPath(app::FirstScenePath)->Find("Audio/Music")->GetBehaviour<audio::AudioSource>();
+    }
+    static ui::Image* MusicSwitchPicture() {
+        return SceneManager::GetSceneByPath(app::MainMenuScenePath)
+            ->Find("Canvas/SettingsPanel/MusicBtn/Icon")
+            ->GetBehaviour<ui::Image>();
+    }
+};
+
+TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
+    StartApp();
+    EXPECT_LE(StepUntil(MenuInteractive), 1.2);
+    EXPECT_EQ(opened, (std::vector<std::string>{"First", "Loading", "MainMenu"}));
+    EXPECT_FALSE(Loaded(app::LoadingScenePath));
+    EXPECT_FALSE(Music()->Mute());
+
+    Press("PlayBtn");
+    EXPECT_EQ(LastSound(), "ButtonClick");
+    EXPECT_TRUE(Covered());  // on the frame of the press
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    EXPECT_FALSE(Loaded(app::MainMenuScenePath));
+    EXPECT_EQ(SceneManager::GetActiveScene()->Path(), app::GameplayScenePath);
+
+    input::PushTap(input::Input::System(), {540, 300});  // the first tap starts the run; then the ball falls
+    run.Step();
+    EXPECT_LT(StepUntil(MenuInteractive), 10);
+    EXPECT_FALSE(Loaded(app::GameplayScenePath));
+
+    Press("SettingsBtn");
+    Press("MusicBtn");
+    EXPECT_TRUE(Music()->Mute());
+    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::IconSprite(render::Icon::MusicOff));
+
+    run.Restart();
+    opened.clear();
+    StartApp();
+    StepUntil(MenuInteractive);
+    EXPECT_TRUE(Music()->Mute());
+    Press("SettingsBtn");
+    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::IconSprite(render::Icon::MusicOff));
+}
+
+TEST_F(AppFlow, ShopAndBackAndThePublisherPagesOnlyLoggedInTheDevProfile) {
+    StartApp();
+    StepUntil(MenuInteractive);
+    Press("SkinsBtn");
+    StepUntil([] { return Loaded(app::ShopScenePath) && !Covered(); });
+    EXPECT_FALSE(Loaded(app::MainMenuScenePath));
+    Press("ShopBackBtn");
+    EXPECT_EQ(LastSound(), "ButtonClick");
+    EXPECT_LT(StepUntil(MenuInteractive), 3);
+    EXPECT_FALSE(Loaded(app::ShopScenePath));
+
+    Press("SettingsBtn");
+    Press("PrivacyBtn");
+    Press("TermsBtn");
+    EXPECT_TRUE(run.Logs().Contains("Open URL: http://127.0.0.1:8470/privacy-policy/"));
+    EXPECT_TRUE(run.Logs().Contains("Open URL: http://127.0.0.1:8470/terms-of-use/"));
+}
+
+}  // namespace
