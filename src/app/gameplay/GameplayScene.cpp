@@ -99,27 +99,42 @@ GameEventListener* Listen(SceneObject& parent, GameEvent* channel, engine::Objec
     listener->Response.AddConfigured(target, std::move(call));
     return listener;
 }
-}  // namespace
 
-void BuildGameplayScene(engine::Scene& scene) {
-    const RunAssets assets = GetRunAssets();
+// The run's behaviours that the listeners pair with the channels.
+struct Run {
+    SceneObject* ball;
+    gameplay::PlayerMove* move;
+    gameplay::CameraFollow* follow;
+    gameplay::CheckPointController* checkPoints;
+    gameplay::ObstacleSpawn* field;
+    gameplay::ScoreController* score;
+    gameplay::ParticleController* particles;
+    Labels labels;
+};
 
-    SceneObject* library = SceneObject::CreateIn(scene, "Designs");
-    const DesignSet designs = MakeDesigns(library, assets);
-    SceneObject* explosion = MakeExplosionTemplate(library);
+void Wire(engine::Scene& scene, const Run& run, const RunAssets& assets) {
+    SceneObject* listeners = SceneObject::CreateIn(scene, "Listeners");
+    auto* onFail = Listen(*listeners, assets.onFailGame, run.particles,
+                          [particles = run.particles] { particles->SpawnFailExplosionParticle(); });
+    onFail->Response.AddConfigured(run.move, [move = run.move] { move->StopMoving(); });
+    onFail->Response.AddConfigured(run.ball, [ball = run.ball] { ball->SetActive(false); });
+    Listen(*listeners, assets.onStarCollected, run.score, [score = run.score] { score->OnStarCollected(); });
+    Listen(*listeners, assets.onCurrentScoreChanged, run.labels.score,
+           [label = run.labels.score] { label->UpdateScoreUI(); });
+    Listen(*listeners, assets.onBestScoreChanged, run.labels.best, [label = run.labels.best] { label->UpdateScoreUI(); });
+    auto* onContinue =
+        Listen(*listeners, assets.onContinueGame, run.follow, [follow = run.follow] { follow->OnContinueGame(); });
+    onContinue->Response.AddConfigured(run.checkPoints, [points = run.checkPoints] { points->OnContinueGame(); });
+    Listen(*listeners, assets.onGamePlayLoaded, run.field, [field = run.field] { field->OnGameplayLoaded(); });
+    auto* onDestroy = SceneObject::Create("onDestroyObstacle", listeners)
+                          ->AddBehaviour<Norra::Toolbox::SceneObjectGameEventListener>();
+    onDestroy->events = {assets.onDestroyObstacle};
+    onDestroy->response.AddConfigured(run.field, [field = run.field](SceneObject* o) { field->AddObstacleToPool(o); });
+}
 
+gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& designs, gameplay::PlayerView* view) {
     SceneObject* startPoint = SceneObject::CreateIn(scene, "StartPoint");
     startPoint->transform().SetPosition({0, 0.6f, 0});
-
-    SceneObject* ball = SceneObject::CreateIn(scene, "Player");
-    BuildBall(*ball, assets);
-    auto* move = ball->GetBehaviour<gameplay::PlayerMove>();
-    auto* view = ball->GetBehaviour<gameplay::PlayerView>();
-    SceneObject* camera = MakeCamera(scene, ball);
-
-    auto* checkPoints = SceneObject::CreateIn(scene, "CheckPoints")->AddBehaviour<gameplay::CheckPointController>();
-    checkPoints->player = ball;
-
     auto* field = SceneObject::CreateIn(scene, "ObstacleField")->AddBehaviour<gameplay::ObstacleSpawn>();
     field->playerView = view;
     field->startPoint = startPoint;
@@ -128,45 +143,42 @@ void BuildGameplayScene(engine::Scene& scene) {
     field->colorChangers = designs.changers;
     field->obstacles = designs.main;
     field->startObstacles = designs.opening;
+    return field;
+}
+}  // namespace
 
-    auto* collision = ball->GetBehaviour<gameplay::PlayerCollision>();
-    collision->obstacleSpawn = field;
-    collision->checkPointController = checkPoints;
+void BuildGameplayScene(engine::Scene& scene) {
+    const RunAssets assets = GetRunAssets();
+    SceneObject* library = SceneObject::CreateIn(scene, "Designs");
+    const DesignSet designs = MakeDesigns(library, assets);
 
-    auto* scoreController = SceneObject::CreateIn(scene, "Score")->AddBehaviour<gameplay::ScoreController>();
-    scoreController->scoreDataSO = assets.scoreDataSO;
+    Run run{};
+    run.ball = SceneObject::CreateIn(scene, "Player");
+    BuildBall(*run.ball, assets);
+    run.move = run.ball->GetBehaviour<gameplay::PlayerMove>();
+    run.follow = MakeCamera(scene, run.ball)->GetBehaviour<gameplay::CameraFollow>();
+    run.checkPoints = SceneObject::CreateIn(scene, "CheckPoints")->AddBehaviour<gameplay::CheckPointController>();
+    run.checkPoints->player = run.ball;
+    run.field = MakeField(scene, designs, run.ball->GetBehaviour<gameplay::PlayerView>());
+    auto* collision = run.ball->GetBehaviour<gameplay::PlayerCollision>();
+    collision->obstacleSpawn = run.field;
+    collision->checkPointController = run.checkPoints;
+    run.score = SceneObject::CreateIn(scene, "Score")->AddBehaviour<gameplay::ScoreController>();
+    run.score->scoreDataSO = assets.scoreDataSO;
+    run.particles = SceneObject::CreateIn(scene, "Particles")->AddBehaviour<gameplay::ParticleController>();
+    run.particles->failExplosionParticle = MakeExplosionTemplate(library);
+    run.particles->player = run.ball;
+    run.labels = MakeLabels(scene, assets);
 
-    auto* particles = SceneObject::CreateIn(scene, "Particles")->AddBehaviour<gameplay::ParticleController>();
-    particles->failExplosionParticle = explosion;
-    particles->player = ball;
-
-    const Labels labels = MakeLabels(scene, assets);
-
-    SceneObject* flow = SceneObject::CreateIn(scene, "RunFlow");
-    auto* start = flow->AddBehaviour<StartOnTap>();
-    start->hint = labels.tapHint;
-    start->onFirstTap.AddConfigured(move, [move] { move->StartMove(); });
-
-    SceneObject* listeners = SceneObject::CreateIn(scene, "Listeners");
-    auto* onFail = Listen(*listeners, assets.onFailGame, particles, [particles] { particles->SpawnFailExplosionParticle(); });
-    onFail->Response.AddConfigured(move, [move] { move->StopMoving(); });
-    onFail->Response.AddConfigured(ball, [ball] { ball->SetActive(false); });
-    Listen(*listeners, assets.onStarCollected, scoreController, [scoreController] { scoreController->OnStarCollected(); });
-    Listen(*listeners, assets.onCurrentScoreChanged, labels.score, [score = labels.score] { score->UpdateScoreUI(); });
-    Listen(*listeners, assets.onBestScoreChanged, labels.best, [best = labels.best] { best->UpdateScoreUI(); });
-    auto* follow = camera->GetBehaviour<gameplay::CameraFollow>();
-    auto* onContinue = Listen(*listeners, assets.onContinueGame, follow, [follow] { follow->OnContinueGame(); });
-    onContinue->Response.AddConfigured(checkPoints, [checkPoints] { checkPoints->OnContinueGame(); });
-    Listen(*listeners, assets.onGamePlayLoaded, field, [field] { field->OnGameplayLoaded(); });
-    auto* onDestroy = SceneObject::Create("onDestroyObstacle", listeners)
-                          ->AddBehaviour<Norra::Toolbox::SceneObjectGameEventListener>();
-    onDestroy->events = {assets.onDestroyObstacle};
-    onDestroy->response.AddConfigured(field, [field](SceneObject* o) { field->AddObstacleToPool(o); });
+    auto* start = SceneObject::CreateIn(scene, "RunFlow")->AddBehaviour<StartOnTap>();
+    start->hint = run.labels.tapHint;
+    start->onFirstTap.AddConfigured(run.move, [move = run.move] { move->StartMove(); });
+    Wire(scene, run, assets);
 
     // The scene loader raises onGamePlayLoaded once its load is complete; a scene loaded without
     // it starts its field here (a field starts once, whichever comes first).
     SceneObject::CreateIn(scene, "FieldStarter")->AddBehaviour<RunOnStart>()->onStart.AddConfigured(
-        field, [field] { field->OnGameplayLoaded(); });
+        run.field, [field = run.field] { field->OnGameplayLoaded(); });
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 #include "TestSupport.h"
@@ -196,7 +195,9 @@ TEST_F(GameplaySceneTest, TheBotPlacesAndRecyclesAndReportsOneLine) {
     EXPECT_GT(totals.recycled, 2);
     EXPECT_GT(totals.stars, 4);
     EXPECT_GE(totals.best, totals.score);
-    EXPECT_TRUE(std::regex_match(bot->SummaryLine(),
-                                 std::regex(R"(bot: score=\d+ best=\d+ stars=\d+ placed=\d+ recycled=\d+ lost=\d+ seconds=60\.0)")))
-        << bot->SummaryLine();
+    const std::string expected = "bot: score=" + std::to_string(totals.score) + " best=" + std::to_string(totals.best) +
+                                 " stars=" + std::to_string(totals.stars) + " placed=" + std::to_string(totals.placed) +
+                                 " recycled=" + std::to_string(totals.recycled) + " lost=" + std::to_string(totals.lost) +
+                                 " seconds=60.0";
+    EXPECT_EQ(bot->SummaryLine(), expected);
 }
