@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "app/Scenes.h"
+#include "app/bot/Bot.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
@@ -11,6 +13,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/Presentation.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
@@ -25,25 +29,60 @@ std::filesystem::path DefaultDataDir() {
 }
 
 namespace {
-int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir) {
-    auto clock = std::make_shared<engine::FakeClock>(std::chrono::system_clock::now());
+enum class SessionEnd { Done, NoDisplay };
+
+// One run of the game: a world, its scenes, and the frame loop until quit or the limit. A
+// windowed session reads the system clock; a headless one a virtual clock at 60 frames a second.
+SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& dataDir, bool headless) {
+    constexpr double fps = 60.0;
+    auto virtualClock = headless ? std::make_shared<engine::FakeClock>(std::chrono::system_clock::now()) : nullptr;
     engine::WorldOptions wo;
     wo.dataDir = dataDir;
-    wo.clock = clock;
-    wo.headless = true;
+    wo.clock = virtualClock;
+    wo.headless = headless;
     engine::World world(wo);
     RegisterScenes();
+    if (!headless) {
+        render::PresentationOptions p;
+        p.software = !options.hardwareRender;
+        if (!render::Presentation::Open(p) && options.screenshot.empty()) {
+            render::Presentation::Close();
+            return SessionEnd::NoDisplay;
+        }
+    }
+    if (!options.screenshot.empty())
+        render::Presentation::ScheduleScreenshot(options.screenshot, options.frames.value_or(1));
+    if (!options.inputScript.empty()) {
+        std::string error;
+        auto text = engine::Files::ReadAllText(options.inputScript);
+        auto script = text ? input::InputScript::Parse(*text, &error) : std::nullopt;
+        if (!script) {
+            std::fprintf(stderr, "chroma-climb: input script %s: %s\n", options.inputScript.c_str(),
+                         text ? error.c_str() : "cannot be read");
+            render::Presentation::Close();
+            return SessionEnd::Done;
+        }
+        input::Input::System().AddSource(std::make_shared<input::InputScript>(std::move(*script)));
+    }
+    std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
+    if (bot) input::Input::System().AddSource(bot);
     engine::SceneManager::LoadScene(FirstScenePath);
 
-    const double fps = 60.0;
-    long long frames = options.frames ? *options.frames
-                                      : static_cast<long long>((options.seconds ? *options.seconds : 10.0) * fps);
-    for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
-        clock->Advance(1.0 / fps);
+    // Headless runs stop after 10 s of game time unless told otherwise; windows when closed.
+    std::optional<long long> frameLimit = options.frames;
+    std::optional<double> secondsLimit = options.seconds;
+    if (headless && !frameLimit && !secondsLimit) secondsLimit = 10.0;
+    for (long long frame = 0; !world.QuitRequested(); ++frame) {
+        if (frameLimit && frame >= *frameLimit) break;
+        if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
+        if (virtualClock) virtualClock->Advance(1.0 / fps);
         world.Frame();
+        if (frame == 0 && !headless) audio::Audio::Open();  // after the first picture is up
     }
+    if (bot) std::printf("%s\n", bot->SummaryLine().c_str());
     world.Shutdown();
-    return 0;
+    render::Presentation::Close();
+    return SessionEnd::Done;
 }
 }  // namespace
 
@@ -60,7 +99,11 @@ int Run(const RunOptions& options) {
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
-    return RunHeadless(options, dataDir);
+    if (RunSession(options, dataDir, options.headless) == SessionEnd::NoDisplay) {
+        std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");
+        RunSession(options, dataDir, true);
+    }
+    return 0;
 }
 
 }  // namespace app

@@ -18,6 +18,8 @@ struct RunOptions {
     bool seedGiven = false;
     bool verbose = false;
     std::filesystem::path screenshot;
+    std::filesystem::path inputScript;
+    bool hardwareRender = false;
 };
 
 // The data folder the game uses when none is given: $XDG_DATA_HOME (or ~/.local/share) plus the

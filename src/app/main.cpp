@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Chroma Climb - Color Bounce: tap to bounce the ball through the rings of its own colour."};
     app::RunOptions o;
-    std::string dataDir, config, screenshot;
+    std::string dataDir, config, screenshot, inputScript;
     cli.add_flag("--headless", o.headless, "Run without a window, sound or real clock");
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
@@ -14,11 +14,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--bot", o.bot, "Let a simple player play");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the random draws");
     cli.add_flag("--verbose", o.verbose, "Keep the log on");
-    cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame");
+    cli.add_option("--screenshot", screenshot, "Write a PNG of frame N (--frames N, default 1) and quit");
+    cli.add_option("--input-script", inputScript, "Play input from a script ('at 1.5 tap 270 480', 'frame 30 press PlayBtn')");
+    cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
     CLI11_PARSE(cli, argc, argv);
     o.dataDir = dataDir;
     o.configFile = config;
     o.screenshot = screenshot;
+    o.inputScript = inputScript;
     o.seedGiven = seed->count() > 0;
     return app::Run(o);
 }
