@@ -10,6 +10,12 @@
 // (after Update) when its wait is over, or in the end-of-frame phase for EndOfFrame(). Awaiting
 // another Routine runs it nested and resumes when it ends; awaiting an Operation resumes when it
 // is done. A routine stops when its behaviour is destroyed or its object deactivated.
+//
+// GCC 12 may destroy a temporary of a co_await expression twice. Keep temporaries with
+// destructors that matter (lambdas capturing strings or shared pointers, shared pointers
+// themselves) out of the expression: bind the awaiter to a local and await that.
+//   auto landed = WaitWhile([path] { return Loading(path); });
+//   co_await landed;
 
 #include <coroutine>
 #include <exception>
