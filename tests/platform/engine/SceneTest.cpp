@@ -55,7 +55,8 @@ TEST(Scenes, RoutineAwaitsLoadAndUnload) {
         auto load = SceneManager::LoadSceneAsync("Scenes/Menu");
         co_await load;
         s->push_back("loaded");
-        co_await SceneManager::UnloadSceneAsync("Scenes/Menu");
+        auto unload = SceneManager::UnloadSceneAsync("Scenes/Menu");
+        co_await unload;
         s->push_back(SceneManager::GetSceneByPath("Scenes/Menu") ? "still there" : "unloaded");
     };
     l->StartRoutine(flow(&steps));
