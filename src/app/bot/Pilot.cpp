@@ -217,7 +217,7 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
                 live.band = {std::min(live.band.lo, s.lo + itemY), std::max(live.band.hi, s.hi + itemY)};
                 danger_.push_back({s.lo + itemY, s.hi + itemY});
             }
-            live.toWorldNow = world.Inverse();
+            live.toLocalNow = world.Inverse();
             live.toLocal.clear();
             live.motion = motion;
             live.share = back;
@@ -231,7 +231,7 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
 const Affine2D& Pilot::Live::ToLocal(int step) {
     const size_t index = static_cast<size_t>(step) / 2 - 1;  // steps 2, 4, 6, ... are checked
     if (toLocal.empty()) {
-        toLocal.push_back(toWorldNow * ScaleMotion(motion, share));
+        toLocal.push_back(toLocalNow * ScaleMotion(motion, share));
         twoStepsBack = ScaleMotion(motion, 2 * share);
     }
     while (toLocal.size() <= index) toLocal.push_back(toLocal.back() * twoStepsBack);

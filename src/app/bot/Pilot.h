@@ -53,7 +53,7 @@ private:
         Interval band;  // the heights it can reach
         // World to shape space at the checked steps ahead (every other one), worked out as far
         // as a plan looks.
-        engine::Affine2D toWorldNow;
+        engine::Affine2D toLocalNow;
         std::vector<engine::Affine2D> toLocal;
         engine::Affine2D motion;  // over the last frame
         float share = 0;          // of that motion in one step, undone
