@@ -43,6 +43,12 @@ public:
         if (configure) configure(*asset);
         return static_cast<T*>(Add(std::move(asset)));
     }
+    // The asset of that name, made (and configured) on first use.
+    template <class T>
+    static T* GetOrCreate(const std::string& name, const std::function<void(T&)>& configure = {}) {
+        if (T* found = Get<T>(name)) return found;
+        return Create<T>(name, configure);
+    }
     static DataAsset* Add(std::unique_ptr<DataAsset> asset);
     static DataAsset* Find(std::string_view name);
     template <class T>
