@@ -9,8 +9,7 @@ namespace app {
 namespace {
 template <class T>
 T* Channel(const std::string& name) {
-    if (T* found = engine::Assets::Get<T>(name)) return found;
-    return engine::Assets::Create<T>(name);
+    return engine::Assets::GetOrCreate<T>(name);
 }
 
 template <class T>
