@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
@@ -72,6 +73,11 @@ void WindowEvents::Pointer(input::InputSystem& input, input::PointerPhase phase,
     input.PushPointer({phase, p, 0});
 }
 
+void SetPaused(bool paused) {
+    engine::World& world = engine::World::Current();
+    if (world.ApplicationPaused() != paused) world.SetApplicationPaused(paused);
+}
+
 void WindowEvents::Poll(input::InputSystem& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -98,8 +104,13 @@ void WindowEvents::Poll(input::InputSystem& input) {
             case SDL_WINDOWEVENT: {
                 Viewport v = CurrentViewport();
                 UpdateScreenFacts(v.width, v.height);
+                // A minimised window is the desktop's "app in the background".
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
                 break;
             }
+            case SDL_APP_DIDENTERBACKGROUND: SetPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
             default: break;
         }
     }
