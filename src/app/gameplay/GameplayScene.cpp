@@ -1,9 +1,9 @@
 #include "app/gameplay/GameplayScene.h"
 
-#include <functional>
 #include <string>
 
 #include "app/gameplay/Designs.h"
+#include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/gameplay/RunFlow.h"
 #include "gameplay/ball/CheckPointController.h"
@@ -19,13 +19,11 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
-#include "toolbox/events/GameEventListener.h"
+#include "toolbox/events/BaseGameEvent.h"
 
 namespace app {
 
 using engine::SceneObject;
-using Norra::Toolbox::GameEvent;
-using Norra::Toolbox::GameEventListener;
 
 namespace {
 constexpr float kViewHalfHeight = 5;
@@ -90,14 +88,6 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 420}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
     return {score, best, hint->Owner()};
-}
-
-// A listener under `parent` that runs `call` on `target` whenever `channel` is raised.
-GameEventListener* Listen(SceneObject& parent, GameEvent* channel, engine::Object* target, std::function<void()> call) {
-    auto* listener = SceneObject::Create(channel->Name(), &parent)->AddBehaviour<GameEventListener>();
-    listener->Events = {channel};
-    listener->Response.AddConfigured(target, std::move(call));
-    return listener;
 }
 
 // The run's behaviours that the listeners pair with the channels.

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
+#include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"

@@ -1,3 +1,4 @@
+#include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"

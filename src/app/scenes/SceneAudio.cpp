@@ -1,5 +1,6 @@
 #include "app/scenes/SceneAudio.h"
 
+#include "app/gameplay/Listen.h"
 #include "app/scenes/FlowAssets.h"
 #include "platform/audio/SoundBank.h"
 
@@ -46,14 +47,6 @@ AudioController* AddAppAudio(engine::Scene& scene) {
 
 AudioController* AddSceneSounds(engine::Scene& scene, const std::vector<SoundCue>& cues) {
     return MakePlayer(scene, false, cues);
-}
-
-Norra::Toolbox::GameEventListener* Listen(SceneObject& parent, Norra::Toolbox::GameEvent* channel,
-                                          engine::Object* target, std::function<void()> call) {
-    auto* listener = SceneObject::Create(channel->Name(), &parent)->AddBehaviour<Norra::Toolbox::GameEventListener>();
-    listener->Events = {channel};
-    listener->Response.AddConfigured(target, std::move(call));
-    return listener;
 }
 
 }  // namespace app

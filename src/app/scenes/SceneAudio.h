@@ -3,13 +3,11 @@
 // clicks, so both carry on across scene changes; a scene with sounds of its own has a player
 // for them. Every player follows the switches through their channels.
 
-#include <functional>
 #include <vector>
 
 #include "meta/audio/AudioController.h"
 #include "platform/engine/Scene.h"
 #include "toolbox/events/GameEvent.h"
-#include "toolbox/events/GameEventListener.h"
 
 namespace app {
 
@@ -22,9 +20,5 @@ struct SoundCue {
 meta::AudioController* AddAppAudio(engine::Scene& scene);
 // A scene's player for its own effects, each played when its channel is raised.
 meta::AudioController* AddSceneSounds(engine::Scene& scene, const std::vector<SoundCue>& cues);
-
-// A listener under `parent` that runs `call` on `target` whenever `channel` is raised.
-Norra::Toolbox::GameEventListener* Listen(engine::SceneObject& parent, Norra::Toolbox::GameEvent* channel,
-                                          engine::Object* target, std::function<void()> call);
 
 }  // namespace app
