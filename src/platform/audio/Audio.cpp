@@ -74,7 +74,7 @@ private:
     Mix_Chunk* ChunkFor(const ClipPtr& clip);
     bool Owns(const Voice& v) const { return Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk; }
 
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec deviceFormat_{};
     std::map<const AudioClip*, Chunk> chunks_;
     std::map<int, Voice> voices_;
     int nextVoice_ = 1;
@@ -95,9 +95,9 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& why) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    backend->spec_.freq = frequency;
-    backend->spec_.format = format;
-    backend->spec_.channels = static_cast<Uint8>(channels);
+    backend->deviceFormat_.freq = frequency;
+    backend->deviceFormat_.format = format;
+    backend->deviceFormat_.channels = static_cast<Uint8>(channels);
     return backend;
 }
 
@@ -113,7 +113,7 @@ Mix_Chunk* MixerBackend::ChunkFor(const ClipPtr& clip) {
     if (it != chunks_.end()) return it->second.chunk;
     // Converts the mono clip to the device's format once.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, spec_.format, spec_.channels, spec_.freq) < 0) return nullptr;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, deviceFormat_.format, deviceFormat_.channels, deviceFormat_.freq) < 0) return nullptr;
     const auto& samples = clip->Samples();
     int bytes = static_cast<int>(samples.size() * sizeof(int16_t));
     Chunk c;
