@@ -11,8 +11,7 @@ namespace render {
 void RenderSystem::Render() {
     if (!backend_) return;
     DrawFrame();
-    auto listeners = listeners_;
-    for (const auto& l : listeners) l.call(*backend_);
+    frameDrawn_.Invoke(*backend_);
     if (presenter_) presenter_();
 }
 
@@ -54,14 +53,8 @@ void RenderSystem::RemoveOverlay(int id) {
     std::erase_if(overlays_, [id](const OverlayEntry& e) { return e.id == id; });
 }
 
-int RenderSystem::AddFrameListener(FrameListener listener) {
-    int id = nextId_++;
-    listeners_.push_back({id, std::move(listener)});
-    return id;
-}
+int RenderSystem::AddFrameListener(FrameListener listener) { return frameDrawn_.AddListener(std::move(listener)); }
 
-void RenderSystem::RemoveFrameListener(int id) {
-    std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
-}
+void RenderSystem::RemoveFrameListener(int id) { frameDrawn_.RemoveListener(id); }
 
 }  // namespace render

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/Response.h"
 #include "platform/engine/World.h"
 #include "platform/render/Backend.h"
 #include "platform/render/DrawList.h"
@@ -53,10 +54,6 @@ private:
         int order;
         Overlay draw;
     };
-    struct ListenerEntry {
-        int id;
-        FrameListener call;
-    };
 
     Backend* backend_ = nullptr;
     DrawList list_;
@@ -64,7 +61,7 @@ private:
     std::vector<Renderer*> sorted_;
     std::vector<Camera*> cameras_;
     std::vector<OverlayEntry> overlays_;
-    std::vector<ListenerEntry> listeners_;
+    engine::Response<Backend&> frameDrawn_;
     std::function<void()> presenter_;
     int nextId_ = 1;
 };
