@@ -21,10 +21,7 @@ T Lerp(const T& a, const T& b, double share) {
     return a + (b - a) * static_cast<float>(share);
 }
 int Lerp(int a, int b, double share) { return static_cast<int>(std::lround(a + (b - a) * share)); }
-Color Lerp(const Color& a, const Color& b, double share) {
-    const auto s = static_cast<float>(share);
-    return {a.r + (b.r - a.r) * s, a.g + (b.g - a.g) * s, a.b + (b.b - a.b) * s, a.a + (b.a - a.a) * s};
-}
+Color Lerp(const Color& a, const Color& b, double share) { return Color::Lerp(a, b, static_cast<float>(share)); }
 
 // A value read through a getter when the tween starts and written through a setter.
 template <class T>
