@@ -5,8 +5,8 @@
 namespace app {
 
 void StartOnTap::Update() {
-    if (started_ || !input::Input::GetPrimaryPointerDown()) return;
-    started_ = true;
+    if (!input::Input::GetPrimaryPointerDown()) return;
+    SetEnabled(false);  // once per run
     if (hint) hint->SetActive(false);
     onFirstTap.Invoke();
 }

@@ -7,16 +7,13 @@
 
 namespace app {
 
-// Waits for the first tap of the scene, then runs `onFirstTap` and hides `hint`.
+// Waits for the first tap of the scene, then runs `onFirstTap`, hides `hint` and turns itself off.
 class StartOnTap : public engine::Behaviour {
 public:
     engine::Response<> onFirstTap;
     engine::Ref<engine::SceneObject> hint;
 
     void Update() override;
-
-private:
-    bool started_ = false;
 };
 
 // Runs `onStart` before the scene's first frame.
