@@ -2,18 +2,13 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
-#include <system_error>
+#include <string>
+
+#include "platform/engine/Files.h"
 
 namespace render {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 void Fail(std::string* error, std::string what) {
     if (error) *error = std::move(what);
@@ -26,29 +21,26 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
         Fail(error, "empty picture");
         return false;
     }
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    bool written = false;
-    {
-        File file(std::fopen(temp.c_str(), "wb"));
-        if (!file) {
-            Fail(error, "cannot write " + temp.string());
-            return false;
-        }
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png.width = static_cast<png_uint_32>(image.width);
-        png.height = static_cast<png_uint_32>(image.height);
-        png.format = PNG_FORMAT_RGBA;
-        written = png_image_write_to_stdio(&png, file.get(), 0, image.pixels.data(), 0, nullptr) != 0;
-        if (!written) Fail(error, png.message);
-        written = written && std::fflush(file.get()) == 0;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    // The first call measures, the second encodes.
+    png_alloc_size_t size = 0;
+    std::string bytes;
+    bool encoded = png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr) != 0;
+    if (encoded) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) != 0;
     }
-    std::error_code ec;
-    if (written) std::filesystem::rename(temp, path, ec);
-    if (!written || ec) {
-        std::filesystem::remove(temp, ec);
-        if (written) Fail(error, "cannot replace " + path.string());
+    if (!encoded) {
+        Fail(error, png.message);
+        return false;
+    }
+    bytes.resize(size);
+    if (!engine::Files::WriteAllTextAtomic(path, bytes)) {
+        Fail(error, "cannot write " + path.string());
         return false;
     }
     return true;
