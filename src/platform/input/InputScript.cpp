@@ -24,9 +24,35 @@ std::optional<Key> ParseKey(const std::string& word) {
     return std::nullopt;
 }
 
+ScriptStep StepAt(bool atFrame, double when, ScriptStep::Action action) {
+    ScriptStep step;
+    step.atFrame = atFrame;
+    step.time = when;
+    step.frame = static_cast<long long>(when);
+    step.action = action;
+    return step;
+}
+
+ScriptStep Tap(bool atFrame, double when, engine::Vector2 point) {
+    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Tap);
+    step.point = point;
+    return step;
+}
+
+ScriptStep Press(bool atFrame, double when, std::string button) {
+    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Press);
+    step.button = std::move(button);
+    return step;
+}
+
+ScriptStep KeyPress(bool atFrame, double when, Key key) {
+    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Key);
+    step.key = key;
+    return step;
+}
+
 // One line's step, or a reason why it is not one.
 std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::string& why) {
-    ScriptStep step;
     if (words.size() < 3 || (words[0] != "at" && words[0] != "frame")) {
         why = "expected 'at SECONDS' or 'frame N' and an action";
         return std::nullopt;
@@ -36,9 +62,7 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         why = "bad moment '" + words[1] + "'";
         return std::nullopt;
     }
-    step.atFrame = words[0] == "frame";
-    step.time = *when;
-    step.frame = static_cast<long long>(*when);
+    const bool atFrame = words[0] == "frame";
     const std::string& action = words[2];
     if (action == "tap" && words.size() == 5) {
         auto x = ParseNumber(words[3]), y = ParseNumber(words[4]);
@@ -46,24 +70,16 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
             why = "bad point";
             return std::nullopt;
         }
-        step.action = ScriptStep::Action::Tap;
-        step.point = {static_cast<float>(*x), static_cast<float>(*y)};
-        return step;
+        return Tap(atFrame, *when, {static_cast<float>(*x), static_cast<float>(*y)});
     }
-    if (action == "press" && words.size() == 4) {
-        step.action = ScriptStep::Action::Press;
-        step.button = words[3];
-        return step;
-    }
+    if (action == "press" && words.size() == 4) return Press(atFrame, *when, words[3]);
     if (action == "key" && words.size() == 4) {
         auto key = ParseKey(words[3]);
         if (!key) {
             why = "unknown key '" + words[3] + "'";
             return std::nullopt;
         }
-        step.action = ScriptStep::Action::Key;
-        step.key = *key;
-        return step;
+        return KeyPress(atFrame, *when, *key);
     }
     why = "expected 'tap X Y', 'press NAME' or 'key KEY'";
     return std::nullopt;
@@ -97,37 +113,6 @@ InputScript& InputScript::Add(ScriptStep step) {
     fired_.push_back(false);
     return *this;
 }
-
-namespace {
-
-ScriptStep StepAt(bool atFrame, double when, ScriptStep::Action action) {
-    ScriptStep step;
-    step.atFrame = atFrame;
-    step.time = when;
-    step.frame = static_cast<long long>(when);
-    step.action = action;
-    return step;
-}
-
-ScriptStep Tap(bool atFrame, double when, engine::Vector2 point) {
-    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Tap);
-    step.point = point;
-    return step;
-}
-
-ScriptStep Press(bool atFrame, double when, std::string button) {
-    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Press);
-    step.button = std::move(button);
-    return step;
-}
-
-ScriptStep KeyPress(bool atFrame, double when, Key key) {
-    ScriptStep step = StepAt(atFrame, when, ScriptStep::Action::Key);
-    step.key = key;
-    return step;
-}
-
-}  // namespace
 
 InputScript& InputScript::TapAt(double seconds, engine::Vector2 point) { return Add(Tap(false, seconds, point)); }
 InputScript& InputScript::TapAtFrame(long long frame, engine::Vector2 point) {
