@@ -61,6 +61,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& body) {
 // ---- the step ----
 
 void PhysicsWorld2D::PhysicsStep(float) {
+    ++step_;
     MoveBodies();
     for (auto& e : entries_) Measure(*e);
     broadPhase_.UpdatePairs(this);
@@ -93,14 +94,11 @@ bool PhysicsWorld2D::ChainChanged(const ColliderEntry& e) {
 void PhysicsWorld2D::Measure(ColliderEntry& e) {
     e.moved = false;
     if (!e.outlineChanged && !ChainChanged(e)) return;
-    e.chain.clear();
-    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent()) {
-        const Transform& t = o->transform();
-        e.chain.push_back({o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale()});
-    }
+    TakeChain(e);
     if (e.outlineChanged) {
         e.outline = {};
         e.collider->Outline(e.outline);
+        e.shapeChanged = step_;
     }
     Place(e, e.collider->transform().WorldMatrix());
     e.outlineChanged = false;
@@ -110,6 +108,27 @@ void PhysicsWorld2D::Measure(ColliderEntry& e) {
     if (e.proxy == b2BroadPhase::e_nullProxy) e.proxy = broadPhase_.CreateProxy(box, &e);
     else broadPhase_.MoveProxy(e.proxy, box, box.GetCenter() - e.center);
     e.center = box.GetCenter();
+}
+
+// Stamps the links whose transforms changed; a change of the objects on the chain stamps all.
+void PhysicsWorld2D::TakeChain(ColliderEntry& e) {
+    size_t i = 0;
+    bool restructured = false;
+    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
+        const Transform& t = o->transform();
+        const ColliderEntry::Link now{o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_};
+        if (i == e.chain.size()) {
+            e.chain.push_back(now);
+            restructured = true;
+        } else if (!(e.chain[i] == now)) {
+            restructured = restructured || e.chain[i].object != o;
+            e.chain[i] = now;
+        }
+    }
+    restructured = restructured || i != e.chain.size();
+    e.chain.resize(i);
+    if (restructured)
+        for (ColliderEntry::Link& link : e.chain) link.changed = step_;
 }
 
 b2AABB PhysicsWorld2D::Bounds(const ColliderEntry& e) {
@@ -161,11 +180,11 @@ void PhysicsWorld2D::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     const Collider2D& cb = *b->collider;
     if (!ca.IsTrigger() && !cb.IsTrigger()) return;
     if (ca.Owner() == cb.Owner()) return;
-    if (Rigidbody2D* body = ca.AttachedRigidbody(); body && body == cb.AttachedRigidbody()) return;
     const ColliderEntry* shorter = a->contacts.size() <= b->contacts.size() ? a : b;
     const ColliderEntry* other = shorter == a ? b : a;
     for (int id : shorter->contacts)
         if (contacts_[id].a == other || contacts_[id].b == other) return;
+    if (const Rigidbody2D* body = BodyOf(*a); body && body == BodyOf(*b)) return;
 
     int id;
     if (freeContacts_.empty()) {
@@ -178,6 +197,15 @@ void PhysicsWorld2D::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     contacts_[id] = {a, b, false, true};
     a->contacts.push_back(id);
     b->contacts.push_back(id);
+}
+
+// No behaviour runs while the broad phase reports pairs, so a body found once holds for the step.
+const Rigidbody2D* PhysicsWorld2D::BodyOf(ColliderEntry& e) {
+    if (e.bodyStep != step_) {
+        e.body = e.collider->AttachedRigidbody();
+        e.bodyStep = step_;
+    }
+    return e.body;
 }
 
 void PhysicsWorld2D::DestroyContact(int id) {
@@ -211,12 +239,29 @@ void PhysicsWorld2D::UpdateContacts() {
             DestroyContact(static_cast<int>(id));
             continue;
         }
-        if (!c.fresh && !c.a->moved && !c.b->moved) continue;
+        if (!c.fresh && ((!c.a->moved && !c.b->moved) || SameRelativePlace(c))) continue;
         const bool touching = Overlap(*c.a, *c.b);
         if (touching && !c.touching) entered_.push_back({c.a->collider, c.b->collider});
         c.touching = touching;
         c.fresh = false;
+        c.tested = step_;
     }
+}
+
+// Whether the pair's shapes, and where they stand relative to each other, are as at its last
+// test: no outline changed and only transforms shared by both (from their nearest common
+// ancestor up) have moved, which carry both alike and cannot change whether they overlap.
+bool PhysicsWorld2D::SameRelativePlace(const Contact& c) {
+    const auto& la = c.a->chain;
+    const auto& lb = c.b->chain;
+    size_t ia = la.size(), ib = lb.size();
+    while (ia > 0 && ib > 0 && la[ia - 1].object == lb[ib - 1].object) --ia, --ib;
+    if (ia == la.size()) return false;  // no common root
+    auto unchanged = [&](const ColliderEntry& e, size_t below) {
+        return e.shapeChanged <= c.tested && std::all_of(e.chain.begin(), e.chain.begin() + static_cast<long>(below),
+                                                         [&](const ColliderEntry::Link& l) { return l.changed <= c.tested; });
+    };
+    return unchanged(*c.a, ia) && unchanged(*c.b, ib);
 }
 
 bool PhysicsWorld2D::Touching(const ColliderEntry& a, const ColliderEntry& b) const {

@@ -22,6 +22,10 @@ struct ColliderEntry {
     struct Link {  // one transform of the chain from the collider's object to its root
         const SceneObject* object;
         Vector3 position, euler, scale;
+        unsigned long long changed;  // the step that last changed it
+        bool operator==(const Link& o) const {
+            return object == o.object && position == o.position && euler == o.euler && scale == o.scale;
+        }
     };
 
     Collider2D* collider = nullptr;
@@ -30,6 +34,10 @@ struct ColliderEntry {
     int proxy = b2BroadPhase::e_nullProxy;
     bool outlineChanged = true;
     bool moved = false;  // measured anew in this step
+    unsigned long long shapeChanged = 0;  // the step that last took in a new outline
+    // Its attached body, as of step `bodyStep`.
+    unsigned long long bodyStep = 0;
+    const Rigidbody2D* body = nullptr;
     std::vector<Link> chain;
     ColliderOutline outline;
     // World shape: pieces baked with the world matrix's scale and shear, placed by `placement`.
@@ -63,6 +71,7 @@ private:
         ColliderEntry* b = nullptr;
         bool touching = false;
         bool fresh = true;
+        unsigned long long tested = 0;  // the step of the last overlap test
     };
     struct Entering {  // a pair that began to overlap in this step
         Ref<Collider2D> a, b;
@@ -75,12 +84,16 @@ private:
     void DestroyContact(int id);
     void Report();
     static bool ChainChanged(const ColliderEntry& e);
+    void TakeChain(ColliderEntry& e);
+    const Rigidbody2D* BodyOf(ColliderEntry& e);
+    static bool SameRelativePlace(const Contact& c);
     static b2AABB Bounds(const ColliderEntry& e);
     static bool Overlap(const ColliderEntry& a, const ColliderEntry& b);
 
     b2BroadPhase broadPhase_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
     unsigned long long nextSerial_ = 0;
+    unsigned long long step_ = 0;  // counts the steps from 1
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Contact> contacts_;  // a null `a` marks a free slot
     std::vector<int> freeContacts_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Parts.h"
 #include "platform/ui/TextLabel.h"
 
 namespace ui {
@@ -208,10 +209,12 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
 
 // --- Passes --------------------------------------------------------------------------------
 
-void ApplyLayout(engine::SceneObject& object) {
-    auto* group = object.GetBehaviour<LayoutGroup>();
+void ApplyLayout(engine::SceneObject& object) { ApplyLayout(object, PartsOf(object, object.GetBehaviour<RectTransform>())); }
+
+void ApplyLayout(engine::SceneObject& object, unsigned parts) {
+    auto* group = FindPart<LayoutGroup>(object, parts, kLayoutGroupPart);
     if (group && !group->Enabled()) group = nullptr;
-    auto* fitter = object.GetBehaviour<ContentSizeFitter>();
+    auto* fitter = FindPart<ContentSizeFitter>(object, parts, kFitterPart);
     if (fitter && !fitter->Enabled()) fitter = nullptr;
     if (!group && !fitter) return;
     RectTransform* rect = RectTransform::Of(&object);

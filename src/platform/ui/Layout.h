@@ -133,6 +133,8 @@ public:
 
 // The layout step of one object: its size fitter, then its layout group.
 void ApplyLayout(engine::SceneObject& object);
+// The same for an object whose parts (see Parts.h) are known.
+void ApplyLayout(engine::SceneObject& object, unsigned parts);
 
 class LayoutRebuilder {
 public:

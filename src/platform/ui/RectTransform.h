@@ -9,6 +9,9 @@
 //   local position  = parent rect min + parent size * lerp(anchorMin, anchorMax, pivot) + anchoredPosition
 //   rect            = (-pivot * size, size), in the element's own space
 
+#include <memory>
+#include <vector>
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
@@ -65,6 +68,14 @@ public:
     void Awake() override { Apply(); }
 
 private:
+    friend unsigned PartsOf(const engine::SceneObject& object, const RectTransform* rect);
+    // The kinds of the object's behaviours (see Parts.h) and the behaviours they came from.
+    struct PartsCache {
+        std::vector<engine::Ref<engine::Behaviour>> seen;
+        unsigned kinds = 0;
+        bool Matches(const std::vector<std::unique_ptr<engine::Behaviour>>& now) const;
+    };
+
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;
     // Takes in a move of the transform made by someone else.
@@ -76,6 +87,7 @@ private:
     mutable Vector2 anchoredPosition_;
     mutable Vector2 written_;
     mutable bool hasWritten_ = false;
+    mutable PartsCache parts_;
 };
 
 // A new UI object under `parent` with a rect transform.

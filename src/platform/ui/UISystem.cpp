@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Parts.h"
 #include "platform/ui/Selectable.h"
 
 namespace ui {
@@ -45,6 +46,8 @@ void LogHandlerException(const SceneObject* object, const char* what) {
 
 struct UISystem::Visit {
     Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;  // of the visited object
+    unsigned parts = 0;             // of the visited object
     GroupState groups;
     std::optional<Rect> clip;  // screen pixels
 };
@@ -82,10 +85,12 @@ std::vector<Canvas*> UISystem::SortedRoots() const {
 void UISystem::Walk(const std::function<void(SceneObject&, const Visit&)>& visit) {
     std::function<void(SceneObject&, Visit)> descend = [&](SceneObject& object, Visit state) {
         if (!object.ActiveSelf()) return;
-        if (auto* nested = object.GetBehaviour<Canvas>(); nested && nested != state.canvas && nested->IsActiveAndEnabled() &&
-                                                          nested->overrideSorting)
+        state.rect = object.GetBehaviour<RectTransform>();
+        state.parts = PartsOf(object, state.rect);
+        if (auto* nested = FindPart<Canvas>(object, state.parts, kCanvasPart);
+            nested && nested != state.canvas && nested->IsActiveAndEnabled() && nested->overrideSorting)
             return;  // drawn in its own turn
-        for (CanvasGroup* g : object.GetBehaviours<CanvasGroup>()) {
+        for (CanvasGroup* g : FindParts<CanvasGroup>(object, state.parts, kCanvasGroupPart)) {
             if (!g->Enabled()) continue;
             GroupState mine{g->alpha, g->interactable, g->blocksRaycasts};
             if (g->ignoreParentGroups) state.groups = mine;
@@ -93,7 +98,7 @@ void UISystem::Walk(const std::function<void(SceneObject&, const Visit&)>& visit
                                  state.groups.blocksRaycasts && mine.blocksRaycasts};
         }
         visit(object, state);
-        if (auto* mask = object.GetBehaviour<RectMask2D>(); mask && mask->Enabled()) {
+        if (auto* mask = FindPart<RectMask2D>(object, state.parts, kMaskPart); mask && mask->Enabled()) {
             Rect box = ScreenBox(*RectTransform::Of(&object));
             state.clip = state.clip ? Intersect(*state.clip, box) : box;
         }
@@ -115,9 +120,9 @@ void UISystem::UpdateLayout() {
     for (Canvas* c : canvases_)
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) c->FitScreen(w, h);
     Walk([](SceneObject& object, const Visit& visit) {
-        if (object.GetBehaviour<Canvas>() != visit.canvas || !visit.canvas->IsRootCanvas())
-            if (auto* rect = object.GetBehaviour<RectTransform>()) rect->Apply();
-        ApplyLayout(object);
+        if (visit.rect && (FindPart<Canvas>(object, visit.parts, kCanvasPart) != visit.canvas || !visit.canvas->IsRootCanvas()))
+            visit.rect->Apply();
+        ApplyLayout(object, visit.parts);
     });
 }
 
@@ -140,7 +145,7 @@ void UISystem::Draw(render::DrawList& list, const render::Viewport& viewport) {
             pushed = visit.clip;
         }
         if (visit.groups.alpha <= 0) return;
-        for (Graphic* g : object.GetBehaviours<Graphic>())
+        for (Graphic* g : FindParts<Graphic>(object, visit.parts, kGraphicPart))
             if (g->IsActiveAndEnabled()) g->DrawGraphic(list, screenToTarget * object.transform().WorldMatrix(), visit.groups.alpha);
     });
     if (pushed) list.PopClip();
@@ -153,7 +158,7 @@ std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screenPoint) {
     Walk([&](SceneObject& object, const Visit& visit) {
         ++depth;
         if (!visit.groups.blocksRaycasts || (visit.clip && !Inside(*visit.clip, screenPoint))) return;
-        for (Graphic* g : object.GetBehaviours<Graphic>()) {
+        for (Graphic* g : FindParts<Graphic>(object, visit.parts, kGraphicPart)) {
             if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
             Vector2 local = object.transform().WorldMatrix().Inverse().Apply(screenPoint);
             if (g->HitTest(local)) hits.push_back({g, &object, visit.canvas->sortingOrder, depth});

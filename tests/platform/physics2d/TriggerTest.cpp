@@ -198,3 +198,50 @@ TEST_F(TriggerTest, CallbackMayStartTheFirstTweenOfTheWorld) {
     Step(10);
     EXPECT_EQ(star->transform().LocalScale(), Vector3::Zero());
 }
+
+// Colliders carried together by a drifting parent keep their overlap, so it is not tested again;
+// a change of one of them alone (shape, place, parent, enabled flag) must still be seen.
+TEST_F(TriggerTest, CollidersCarriedTogetherStillMeetWhenOneOfThemChanges) {
+    auto* ring = SceneObject::Create("ring");
+    BoxCollider2D* box = Box("box", {0, 0}, {1, 1}, ring);
+    auto* holder = SceneObject::Create("holder", ring);
+    holder->transform().SetLocalPosition({0.1f, 0.1f, 0});
+    CircleCollider2D* dot = Circle("dot", {0.65f, 0.65f}, 0.3f, holder);  // off the box's corner
+    auto drift = [&](int frames) {
+        Journal all;
+        for (int i = 0; i < frames; ++i) {
+            ring->transform().Translate({0.05f, 0, 0});
+            for (const std::string& entry : Step()) all.push_back(entry);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const Journal met{"box<-dot", "dot<-box"};
+    EXPECT_EQ(drift(3), Journal{});
+
+    struct Change {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    const std::vector<Change> changes{
+        {"size", [&] { box->SetSize({1.2f, 1.2f}); }, [&] { box->SetSize({1, 1}); }},
+        {"offset", [&] { dot->SetOffset({-0.1f, -0.1f}); }, [&] { dot->SetOffset({}); }},
+        {"radius", [&] { dot->SetRadius(0.4f); }, [&] { dot->SetRadius(0.3f); }},
+        {"own place", [&] { dot->transform().SetLocalPosition({0.6f, 0.6f, 0}); },
+         [&] { dot->transform().SetLocalPosition({0.65f, 0.65f, 0}); }},
+        {"parent's place", [&] { holder->transform().SetLocalPosition({0.05f, 0.05f, 0}); },
+         [&] { holder->transform().SetLocalPosition({0.1f, 0.1f, 0}); }},
+        {"enabled again", [&] { dot->SetEnabled(false), drift(1), dot->SetRadius(0.4f), dot->SetEnabled(true); },
+         [&] { dot->SetRadius(0.3f); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_EQ(drift(2), met) << change.what;
+        EXPECT_TRUE(box->IsTouching(*dot)) << change.what;
+        change.undo();
+        EXPECT_EQ(drift(2), Journal{}) << change.what;
+        EXPECT_FALSE(box->IsTouching(*dot)) << change.what;
+    }
+    dot->Owner()->SetParent(box->Owner(), false);  // the same local place, now from the box
+    EXPECT_EQ(drift(2), met);
+}
