@@ -79,7 +79,15 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
         world.Frame();
         if (frame == 0 && !headless) audio::Audio::Open();  // after the first picture is up
     }
-    if (bot) std::printf("%s\n", bot->SummaryLine().c_str());
+    if (bot) {
+        std::printf("%s\n", bot->SummaryLine().c_str());
+    } else if (headless) {
+        std::string scenes;
+        for (int i = 0; i < engine::SceneManager::SceneCount(); ++i)
+            scenes += (i ? "," : "") + engine::SceneManager::GetSceneAt(i)->Path();
+        std::printf("headless: frames=%lld seconds=%.1f scenes=%s\n", engine::Time::FrameCount(),
+                    engine::Time::GameTimeAsDouble(), scenes.c_str());
+    }
     world.Shutdown();
     render::Presentation::Close();
     return SessionEnd::Done;
