@@ -152,10 +152,10 @@ public:
 
     /// The SDK has started (once per InitializeSdk).
     engine::Response<const SdkConfiguration&> OnSdkInitialized;
+    /// Per format. The formats' OnAdRevenuePaid are the SDK's impression reports, to which other
+    /// SDKs subscribe (GameAnalytics::SubscribeMediationImpressions).
     FullScreenAdCallbacks Interstitial;
     RewardedAdCallbacks Rewarded;
-    /// The formats' OnAdRevenuePaid are the SDK's impression reports; other SDKs subscribe to
-    /// them (GameAnalytics::SubscribeMediationImpressions).
     BannerAdCallbacks Banner;
 };
 

@@ -74,8 +74,8 @@ std::string Services::Choice(const std::string& settingKey) {
     if (choice == "desktop" || choice == "fake") return choice;
     engine::World* world = engine::World::CurrentOrNull();
     if (!world || world->GetSystem<Registry>().reported.insert(settingKey).second)
-        engine::Log::Warning("[Services] Unknown implementation '" + choice + "' for \"" + settingKey +
-                             "\" in the settings; using the desktop stand-in");
+        engine::Log::Warning("[Services] Unknown implementation " + (choice.empty() ? "(not a name)" : "'" + choice + "'") +
+                             " for \"" + settingKey + "\" in the settings; using the desktop stand-in");
     return "desktop";
 }
 

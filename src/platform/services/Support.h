@@ -13,7 +13,8 @@ namespace services {
 
 // Hands `work` to the engine's main thread of the current world through its main-thread queue:
 // it runs at the start of the first frame after `seconds` of real time have passed (0: the next
-// frame), never inside the call that asked for it. Needs a running world.
+// frame), never inside the call that asked for it. Call on the main thread while a world runs;
+// a worker thread posts to the queue it took from World::MainThread() when it started.
 void RunOnMainThread(std::function<void()> work, double seconds = 0);
 
 // Held by a service that answers later: work wrapped by Guard is skipped once the service has
