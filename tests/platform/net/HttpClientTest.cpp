@@ -56,11 +56,13 @@ struct Pinned : testing::Test {
 }  // namespace
 
 TEST(Certificate, KeyHexIsTheSubjectKeyBitStringInUpperCase) {
-    nettest::TlsIdentity id;
+    nettest::TlsIdentity id(2048);
     const std::string der = id.CertificateDer();
     auto hex = net::SubjectPublicKeyHex(Bytes(der));
     ASSERT_TRUE(hex);
     EXPECT_EQ(*hex, id.PublicKeyHex());
+    EXPECT_TRUE(hex->starts_with("3082010A02820101"));  // SEQUENCE { INTEGER modulus, ...
+    EXPECT_TRUE(hex->ends_with("0203010001"));          // ..., INTEGER 65537 }
     const std::string garbage = "not a certificate", half = der.substr(0, der.size() / 2);
     EXPECT_FALSE(net::SubjectPublicKeyHex(Bytes(garbage)));
     EXPECT_FALSE(net::SubjectPublicKeyHex(Bytes(half)));

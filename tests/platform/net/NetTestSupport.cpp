@@ -10,8 +10,8 @@
 
 namespace nettest {
 
-TlsIdentity::TlsIdentity(int bits) {
-    key = EVP_RSA_gen(static_cast<unsigned>(bits));
+TlsIdentity::TlsIdentity(int rsaBits) {
+    key = rsaBits > 0 ? EVP_RSA_gen(static_cast<unsigned>(rsaBits)) : EVP_EC_gen("P-256");
     cert = X509_new();
     if (!key || !cert) throw std::runtime_error("cannot make a test key");
     X509_set_version(cert, 2);

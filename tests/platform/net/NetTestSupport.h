@@ -16,15 +16,16 @@
 
 namespace nettest {
 
-// An RSA key and a self-signed certificate for 127.0.0.1, made at once.
+// A key and a self-signed certificate for 127.0.0.1, made at once: an elliptic-curve key (quick
+// to make), or RSA of `rsaBits` bits. Pinning compares the key bits whatever their kind.
 struct TlsIdentity {
-    explicit TlsIdentity(int bits = 2048);
+    explicit TlsIdentity(int rsaBits = 0);
     ~TlsIdentity();
     TlsIdentity(const TlsIdentity&) = delete;
     TlsIdentity& operator=(const TlsIdentity&) = delete;
 
     std::string CertificateDer() const;
-    // The key as the server pinning compares it: PKCS#1 RSAPublicKey DER, upper-case hex.
+    // The key as pinning compares it (for RSA the PKCS#1 RSAPublicKey DER), upper-case hex.
     std::string PublicKeyHex() const;
 
     EVP_PKEY* key = nullptr;
