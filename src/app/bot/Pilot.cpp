@@ -55,12 +55,6 @@ void WorldPoints(const HazardShape& shape, const Affine2D& world, std::vector<Ve
             out.push_back(world.Apply(c + corner));
     }
 }
-
-float LeapHeight(float speed, float gravity, float step) {
-    float height = 0;
-    for (float v = speed - gravity; v > 0; v -= gravity) height += 4 * step * v;
-    return height;
-}
 }  // namespace
 
 void Pilot::Reset() {
@@ -71,7 +65,7 @@ void Pilot::Reset() {
 
 bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const gameplay::PlayerMove& move = *ball.move;
-    leapHeight_ = LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
+    leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
     See(ball, field);
     const float y = move.transform().Position().y, speed = move.speed;
     const float floor = ball.camera->transform().Position().y + ball.killZoneTop + ball.radius + 2 * kMargin;
