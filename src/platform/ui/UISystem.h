@@ -2,7 +2,8 @@
 // The UI's part in every frame: it lays out the canvases (root canvases fitted to the screen,
 // rect transforms placed, layout groups and size fitters applied, parents before children),
 // draws them over the world view by sorting order, and takes the pointer events before the
-// game does. Headless runs lay out and route events the same way; they only skip drawing.
+// game does, and answers the back key (see BackKey.h). Headless runs lay out and route events the
+// same way; they only skip drawing.
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 
 namespace ui {
 
+class BackKeyTarget;
 class Canvas;
 
 class UISystem final : public engine::EngineSystem {
@@ -26,9 +28,14 @@ public:
     UISystem();
     ~UISystem() override;
 
+    void Input() override;
     void Render() override;
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
+    void AddBackTarget(BackKeyTarget* target) { backTargets_.push_back(target); }
+    void RemoveBackTarget(BackKeyTarget* target) { std::erase(backTargets_, target); }
+    // What the back key does: acts on the topmost shown target; false when none took it.
+    bool PressBack();
 
     // Lays out every canvas now.
     void UpdateLayout();
@@ -49,6 +56,7 @@ private:
     void Move(PointerEventData& data);
 
     std::vector<Canvas*> canvases_;
+    std::vector<BackKeyTarget*> backTargets_;  // in the order they were enabled
     int overlayId_ = 0;
     long long laidOutFrame_ = -1;
     PointerEventData pointer_;
