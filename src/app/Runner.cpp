@@ -6,6 +6,7 @@
 #include "app/Scenes.h"
 #include "app/bot/Bot.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
@@ -14,7 +15,9 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
+#include "platform/ui/UISystem.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
@@ -46,6 +49,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     const render::PresentationOptions window;
     if (headless) {
         render::UpdateScreenFacts(window.width, window.height);  // the picture a window would show
+        ui::UISystem::Get().SetLayoutOnDemand(options.screenshot.empty());
     } else {
         render::PresentationOptions p = window;
         p.software = !options.hardwareRender;
@@ -123,9 +127,14 @@ int Run(const RunOptions& options) {
         }
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
+    // Work that only a window or a sound device needs: headless runs make blank pictures (unless
+    // a screenshot shows them) and silent sounds of the same sizes.
+    if (options.headless) audio::SoundBank::SetSilent(true);
+    if (options.headless && options.screenshot.empty()) render::Painter::SetEnabled(false);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
     if (RunSession(options, dataDir, options.headless, script) == SessionEnd::NoDisplay) {
         std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");
+        audio::SoundBank::SetSilent(true);
         RunSession(options, dataDir, true, script);
     }
     return 0;

@@ -160,6 +160,8 @@ bool UISystem::PressBack() {
 }
 
 void UISystem::Render() {
+    // Drawing lays out; on demand with nothing to draw on, raycasts and look-ups lay out when asked.
+    if (layoutOnDemand_ && !render::RenderSystem::Get().GetBackend()) return;
     if (laidOutFrame_ != engine::Time::FrameCount()) UpdateLayout();
 }
 

@@ -3,7 +3,7 @@
 // rect transforms placed, layout groups and size fitters applied, parents before children),
 // draws them over the world view by sorting order, and takes the pointer events before the
 // game does, and answers the back key (see BackKey.h). Headless runs lay out and route events the
-// same way; they only skip drawing.
+// same way; they only skip drawing (and, on demand, the layout of frames nobody looks at).
 
 #include <functional>
 #include <optional>
@@ -39,6 +39,9 @@ public:
 
     // Lays out every canvas now.
     void UpdateLayout();
+    // With nothing to draw on, lay out only for raycasts and button look-ups, not every frame:
+    // for runs whose UI nobody reads (a headless run without a screenshot).
+    void SetLayoutOnDemand(bool onDemand) { layoutOnDemand_ = onDemand; }
     std::vector<RaycastResult> RaycastAll(engine::Vector2 screenPoint);
     // Takes a pointer event; true when a UI element took it.
     bool HandlePointer(const input::PointerEvent& event);
@@ -59,6 +62,7 @@ private:
     std::vector<BackKeyTarget*> backTargets_;  // in the order they were enabled
     int overlayId_ = 0;
     long long laidOutFrame_ = -1;
+    bool layoutOnDemand_ = false;
     PointerEventData pointer_;
     engine::Ref<engine::SceneObject> press_, drag_;
     bool pressed_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -160,4 +161,17 @@ TEST(SoundBank, EveryClipIsShortAudibleAndWithinRange) {
     // The music's end meets its start: no click at the loop point.
     const auto& music = SoundBank::Get(Sound::Music)->Samples();
     EXPECT_LT(std::abs(music.back() - music.front()), 2500);
+}
+
+TEST(SoundBank, SilentClipsKeepTheNamesAndLengthsOfTheSynthesisedOnes) {
+    for (Sound sound : {Sound::Tap, Sound::Fail, Sound::Star, Sound::ColorChange, Sound::ButtonClick, Sound::Music}) {
+        ClipPtr heard = SoundBank::Make(sound);
+        SoundBank::SetSilent(true);
+        ClipPtr silent = SoundBank::Make(sound);
+        SoundBank::SetSilent(false);
+        EXPECT_EQ(silent->Name(), heard->Name());
+        EXPECT_EQ(silent->Samples().size(), heard->Samples().size()) << heard->Name();
+        EXPECT_TRUE(std::all_of(silent->Samples().begin(), silent->Samples().end(), [](int16_t s) { return s == 0; }));
+        EXPECT_FALSE(std::all_of(heard->Samples().begin(), heard->Samples().end(), [](int16_t s) { return s == 0; }));
+    }
 }
