@@ -78,29 +78,15 @@ void PhysicsWorld2D::MoveBodies() {
     }
 }
 
-bool PhysicsWorld2D::ChainChanged(const ColliderEntry& e) {
-    size_t i = 0;
-    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
-        if (i >= e.chain.size()) return true;
-        const ColliderEntry::Link& link = e.chain[i];
-        const Transform& t = o->transform();
-        if (link.object != o || link.position != t.LocalPosition() || link.euler != t.LocalEulerAngles() ||
-            link.scale != t.LocalScale())
-            return true;
-    }
-    return i != e.chain.size();
-}
-
 void PhysicsWorld2D::Measure(ColliderEntry& e) {
     e.moved = false;
-    if (!e.outlineChanged && !ChainChanged(e)) return;
-    TakeChain(e);
+    if (!TakeChain(e) && !e.outlineChanged) return;
     if (e.outlineChanged) {
         e.outline = {};
         e.collider->Outline(e.outline);
         e.shapeChanged = step_;
     }
-    Place(e, e.collider->transform().WorldMatrix());
+    Place(e, ChainMatrix(e));
     e.outlineChanged = false;
     e.moved = true;
 
@@ -111,24 +97,36 @@ void PhysicsWorld2D::Measure(ColliderEntry& e) {
 }
 
 // Stamps the links whose transforms changed; a change of the objects on the chain stamps all.
-void PhysicsWorld2D::TakeChain(ColliderEntry& e) {
+bool PhysicsWorld2D::TakeChain(ColliderEntry& e) {
     size_t i = 0;
-    bool restructured = false;
+    bool changed = false, restructured = false;
     for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
         const Transform& t = o->transform();
-        const ColliderEntry::Link now{o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_};
-        if (i == e.chain.size()) {
-            e.chain.push_back(now);
+        if (i < e.chain.size()) {
+            ColliderEntry::Link& link = e.chain[i];
+            if (link.object == o && link.position == t.LocalPosition() && link.euler == t.LocalEulerAngles() &&
+                link.scale == t.LocalScale())
+                continue;
+            restructured = restructured || link.object != o;
+            link = {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix()};
+        } else {
+            e.chain.push_back({o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix()});
             restructured = true;
-        } else if (!(e.chain[i] == now)) {
-            restructured = restructured || e.chain[i].object != o;
-            e.chain[i] = now;
         }
+        changed = true;
     }
     restructured = restructured || i != e.chain.size();
     e.chain.resize(i);
     if (restructured)
         for (ColliderEntry::Link& link : e.chain) link.changed = step_;
+    return changed || restructured;
+}
+
+// The collider's world matrix, from the matrices of its chain.
+Affine2D PhysicsWorld2D::ChainMatrix(const ColliderEntry& e) {
+    Affine2D m;
+    for (auto link = e.chain.rbegin(); link != e.chain.rend(); ++link) m = m * link->local;
+    return m;
 }
 
 b2AABB PhysicsWorld2D::Bounds(const ColliderEntry& e) {
@@ -152,9 +150,10 @@ void PhysicsWorld2D::Place(ColliderEntry& e, const Affine2D& m) {
         e.pieceBoxes.clear();
         return;
     }
-    const float angle = std::atan2(m.b, m.a);
-    const float cs = std::cos(angle), sn = std::sin(angle);
-    const float scale[3] = {std::hypot(m.a, m.b), cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
+    // The rotation is that of the matrix's first column.
+    const float length = std::hypot(m.a, m.b);
+    const float cs = length > 0 ? m.a / length : 1, sn = length > 0 ? m.b / length : 0;
+    const float scale[3] = {length, cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
     const bool rebake = e.outlineChanged || !Near(scale[0], e.bakedScale[0]) || !Near(scale[1], e.bakedScale[1]) ||
                         !Near(scale[2], e.bakedScale[2]);
     if (rebake) {
@@ -167,7 +166,9 @@ void PhysicsWorld2D::Place(ColliderEntry& e, const Affine2D& m) {
             if (physics2d::MakeConvexShape(baked, shape)) e.pieces.push_back(shape);
         }
     }
-    e.placement.Set(b2Vec2(m.tx, m.ty), angle);
+    e.placement.p.Set(m.tx, m.ty);
+    e.placement.q.s = sn;
+    e.placement.q.c = cs;
     e.pieceBoxes.resize(e.pieces.size());
     for (size_t i = 0; i < e.pieces.size(); ++i) e.pieces[i].ComputeAABB(&e.pieceBoxes[i], e.placement, 0);
 }

@@ -23,6 +23,7 @@ struct ColliderEntry {
         const SceneObject* object;
         Vector3 position, euler, scale;
         unsigned long long changed;  // the step that last changed it
+        Affine2D local;              // its matrix, worked out when it changed
         bool operator==(const Link& o) const {
             return object == o.object && position == o.position && euler == o.euler && scale == o.scale;
         }
@@ -83,8 +84,9 @@ private:
     void UpdateContacts();
     void DestroyContact(int id);
     void Report();
-    static bool ChainChanged(const ColliderEntry& e);
-    void TakeChain(ColliderEntry& e);
+    // Takes in the chain's transforms; false when none changed. Stamps the links that did.
+    bool TakeChain(ColliderEntry& e);
+    static Affine2D ChainMatrix(const ColliderEntry& e);
     const Rigidbody2D* BodyOf(ColliderEntry& e);
     static bool SameRelativePlace(const Contact& c);
     static b2AABB Bounds(const ColliderEntry& e);
