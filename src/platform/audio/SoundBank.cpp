@@ -61,6 +61,7 @@ public:
 
     ClipPtr Finish(const char* name) const {
         std::vector<int16_t> out(samples_.size());
+        if (silent) return std::make_shared<AudioClip>(name, std::move(out));
         // A soft limit (close to tanh) keeps loud mixes from clipping.
         for (size_t i = 0; i < out.size(); ++i) {
             float x = std::clamp(samples_[i], -3.f, 3.f);
@@ -147,7 +148,8 @@ ClipPtr MakeMusic() {
             ring.Tone(barStart + s * beat / 2, beat * 1.2, Note(note), Note(note), 0.11, 5);
         }
     }
-    for (size_t i = 0; i < ring.Size(); ++i) m[i % m.Size()] += ring[i];
+    if (!silent)
+        for (size_t i = 0; i < ring.Size(); ++i) m[i % m.Size()] += ring[i];
     return m.Finish("Music");
 }
 

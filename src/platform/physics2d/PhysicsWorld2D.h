@@ -47,6 +47,7 @@ struct ColliderEntry {
     b2Vec2 center{0, 0};  // of the bounds last given to the broad phase
     b2CircleShape circle;
     std::vector<b2PolygonShape> pieces;
+    std::vector<b2PolygonShape> unitPieces;  // of the outline as it is, for uniform scales
     std::vector<b2AABB> pieceBoxes;
     std::vector<int> contacts;
 };
