@@ -3,6 +3,7 @@
 #include "app/scenes/UiKit.h"
 #include "meta/menu/MenuUIController.h"
 #include "platform/engine/Config.h"
+#include "platform/ui/BackKey.h"
 
 namespace app {
 
@@ -49,8 +50,9 @@ void MakeSettingsPanel(SceneObject* canvas, MenuUIController* menu) {
          &MenuUIController::OnPrivacyBtnClicked);
     Bind(uikit::MakeButton(panel, "TermsBtn", "TERMS OF USE", {0, -340}, kWide, Palette::Panel), menu,
          &MenuUIController::OnTermsBtnClicked);
-    Bind(uikit::MakeIconButton(panel, "SettingsBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue), menu,
-         &MenuUIController::OnReturnMenuBtnClicked);
+    ui::Button* back = uikit::MakeIconButton(panel, "SettingsBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue);
+    Bind(back, menu, &MenuUIController::OnReturnMenuBtnClicked);
+    back->Owner()->AddBehaviour<ui::BackKeyTarget>();
     menu->musicToggleImg = musicIcon;
     menu->soundToggleImg = soundIcon;
     menu->musicOn = render::Art::IconSprite(Icon::MusicOn);
@@ -66,8 +68,9 @@ void MakeSpinPanel(SceneObject* canvas, MenuUIController* menu) {
     SceneObject* panel = uikit::MakePanel(canvas, "SpinPanel");
     uikit::MakeLabel(panel, "Title", "PRIZE WHEEL", 96, {0, 560})->SetBold(true);
     uikit::MakeLabel(panel, "Soon", "Coming soon", 56, {0, 0});
-    Bind(uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue), menu,
-         &MenuUIController::OnReturnMenuBtnClicked);
+    ui::Button* back = uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue);
+    Bind(back, menu, &MenuUIController::OnReturnMenuBtnClicked);
+    back->Owner()->AddBehaviour<ui::BackKeyTarget>();
     menu->spinPanel = panel;
     panel->SetActive(false);
 }

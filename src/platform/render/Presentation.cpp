@@ -159,6 +159,22 @@ bool FallBack(const PresentationOptions& options) {
     return false;
 }
 
+// Starts SDL's video for a display that shows something; false and why when there is none.
+bool InitDisplay(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL settles for a driver that shows nothing.
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        why = "only the " + std::string(driver) + " video driver is available";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void UpdateScreenFacts(int width, int height) {
@@ -172,15 +188,8 @@ void UpdateScreenFacts(int width, int height) {
 bool Presentation::Open(const PresentationOptions& options) {
     Close();
     State& s = S();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        engine::Log::Warning(std::string("[Presentation] No display: ") + SDL_GetError());
-        return FallBack(options);
-    }
-    // Without a display SDL settles for a driver that shows nothing.
-    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" || driver == "dummy") {
-        engine::Log::Warning("[Presentation] No display: only the " + std::string(driver) + " video driver is available");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (std::string why; !InitDisplay(why)) {
+        engine::Log::Warning("[Presentation] No display: " + why);
         return FallBack(options);
     }
     std::string title = options.title.empty() ? engine::Application::ProductName() : options.title;
@@ -236,6 +245,14 @@ void Presentation::Close() {
 }
 
 bool Presentation::HasWindow() { return S().window != nullptr; }
+
+bool Presentation::ShowErrorBox(const std::string& title, const std::string& message) {
+    std::string why;
+    if (!InitDisplay(why)) return false;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), S().window) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
 
 Backend* Presentation::GetBackend() { return S().backend.get(); }
 

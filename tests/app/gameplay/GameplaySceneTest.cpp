@@ -16,6 +16,7 @@
 #include "gameplay/score/ScoreView.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Art.h"
 #include "platform/render/Image.h"
@@ -201,3 +202,16 @@ TEST_F(GameplaySceneTest, TheBotPlacesAndRecyclesAndReportsOneLine) {
                                  " seconds=60.0";
     EXPECT_EQ(bot->SummaryLine(), expected);
 }
+
+// The bot plays on (badly) whatever tuning the ball has, rather than working out a leap that never ends.
+TEST_F(GameplaySceneTest, TheBotKeepsPlayingWithABallThatNeverComesDown) {
+    for (auto [speed, gravity] : {std::pair{1.6f, 0.f}, std::pair{1e30f, 0.09f}, std::pair{1.6f, -0.2f}}) {
+        Reload();
+        run.Step(1);
+        Ball()->playerSpeed = speed;
+        Ball()->gravity = gravity;
+        Play(2);
+    }
+    EXPECT_GE(engine::Time::FrameCount(), 360);
+}
+
