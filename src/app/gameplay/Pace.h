@@ -18,8 +18,8 @@ class FieldPace : public engine::Behaviour {
 public:
     gameplay::ScoreDataSO* scoreDataSO = nullptr;
     float startPace = 0.8f;    // at a score of 0; 1 is the designs' own speeds
-    float pacePerStar = 0.02f;
-    float maxPace = 1.35f;
+    float pacePerStar = 0.015f;
+    float maxPace = 1.25f;
 
     // The pace for a score.
     float PaceAt(int score) const;

@@ -70,7 +70,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     Press("PlayBtn");
     EXPECT_EQ(LastSound(), "ButtonClick");
     EXPECT_TRUE(Covered());  // on the frame of the press
-    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    EXPECT_LT(StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); }), 1.0);
     EXPECT_FALSE(Loaded(app::MainMenuScenePath));
     EXPECT_EQ(SceneManager::GetActiveScene()->Path(), app::GameplayScenePath);
 
