@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ namespace render {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The smallest window: half the default size, where text and buttons still read.
+constexpr int kMinWidth = 270, kMinHeight = 480;
 
 // Turns the window's events into input events in picture pixels (origin bottom-left).
 class WindowEvents final : public input::InputSource {
@@ -102,6 +105,9 @@ void WindowEvents::Poll(input::InputSystem& input) {
                 }
                 break;
             case SDL_WINDOWEVENT: {
+                // Window managers that ignore the size hint are held to it here.
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED && (e.window.data1 < kMinWidth || e.window.data2 < kMinHeight))
+                    SDL_SetWindowSize(window_, std::max(e.window.data1, kMinWidth), std::max(e.window.data2, kMinHeight));
                 Viewport v = CurrentViewport();
                 UpdateScreenFacts(v.width, v.height);
                 // A minimised window is the desktop's "app in the background".
@@ -201,7 +207,7 @@ bool Presentation::Open(const PresentationOptions& options) {
         Close();
         return FallBack(options);
     }
-    SDL_SetWindowMinimumSize(s.window, 180, 320);
+    SDL_SetWindowMinimumSize(s.window, kMinWidth, kMinHeight);
     s.events = std::make_shared<WindowEvents>(s.window);
     s.sleepTimeout = engine::Screen::SystemSetting;
     int w = 0, h = 0;

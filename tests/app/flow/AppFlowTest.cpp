@@ -55,7 +55,7 @@ struct AppFlow : ::testing::Test {
     }
     static ui::Image* MusicSwitchPicture() {
         return SceneManager::GetSceneByPath(app::MainMenuScenePath)
-            ->Find("Canvas/SettingsPanel/MusicBtn/Icon")
+            ->Find("Canvas/SettingsPanel/MusicBtn/Toggle")
             ->GetBehaviour<ui::Image>();
     }
 };
@@ -70,7 +70,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     Press("PlayBtn");
     EXPECT_EQ(LastSound(), "ButtonClick");
     EXPECT_TRUE(Covered());  // on the frame of the press
-    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    EXPECT_LT(StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); }), 1.0);
     EXPECT_FALSE(Loaded(app::MainMenuScenePath));
     EXPECT_EQ(SceneManager::GetActiveScene()->Path(), app::GameplayScenePath);
 
@@ -82,7 +82,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     Press("SettingsBtn");
     Press("MusicBtn");
     EXPECT_TRUE(Music()->Mute());
-    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::IconSprite(render::Icon::MusicOff));
+    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::Toggle(false));
 
     run.Restart();
     opened.clear();
@@ -90,7 +90,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     StepUntil(MenuInteractive);
     EXPECT_TRUE(Music()->Mute());
     Press("SettingsBtn");
-    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::IconSprite(render::Icon::MusicOff));
+    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::Toggle(false));
 }
 
 TEST_F(AppFlow, ShopAndBackAndThePublisherPagesOnlyLoggedInTheDevProfile) {
