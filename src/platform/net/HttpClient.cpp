@@ -148,6 +148,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");  // loopback never leaves the machine
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, r.timeoutSeconds * 1000)));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorText);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply);
