@@ -65,6 +65,8 @@ public:
     const std::string& UserSegmentName() const { return segment_; }
     std::string BannerExtraParameter(const std::string& unit, const std::string& key) const;
     const DesktopAdSettings& Settings() const { return settings_; }
+    // Tests change the answers of later loads.
+    DesktopAdSettings& MutableSettings() { return settings_; }
 
 private:
     enum class Kind { Banner, Interstitial, Rewarded };
