@@ -1,15 +1,33 @@
 #include "ads/AppLovinMaxManager.h"
 
+#include "platform/crypto/Digest.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
+#include "platform/services/Services.h"
 
 namespace ads {
 
 using engine::Log;
 
 namespace {
-services::AdMediation& Sdk() { return services::Mediation(); }
+services::AdMediation& Sdk() { return services::Services::Get<services::AdMediation>(); }
 }  // namespace
+
+std::string AppLovinMaxManager::DeviceUniqueIdentifier() {
+    // A hash of the machine's identity, so that the id stays the same from run to run and the
+    // machine's own id goes nowhere.
+    const std::string machine = engine::Files::ReadAllText("/etc/machine-id").value_or("desktop");
+    const auto digest = crypto::Md5(crypto::AsBytes(machine + engine::Application::Identifier()));
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (std::uint8_t byte : digest) {
+        id += kHex[byte >> 4];
+        id += kHex[byte & 15];
+    }
+    return id;
+}
 
 void AppLovinMaxManager::Awake() {
     Singleton::Awake();
@@ -23,22 +41,22 @@ void AppLovinMaxManager::Awake() {
 }
 
 void AppLovinMaxManager::OnEnable() {
-    initializedListener_ = Sdk().OnSdkInitializedEvent.AddListener(
+    initializedListener_ = Sdk().OnSdkInitialized.AddListener(
         [this](const services::SdkConfiguration& configuration) { OnMaxInitialized(configuration); });
 }
 
-void AppLovinMaxManager::OnDisable() { Sdk().OnSdkInitializedEvent.RemoveListener(initializedListener_); }
+void AppLovinMaxManager::OnDisable() { Sdk().OnSdkInitialized.RemoveListener(initializedListener_); }
 
 void AppLovinMaxManager::Init() {
     Sdk().SetSdkKey(maxSdkKey);
-    Sdk().SetUserId(services::DeviceUniqueIdentifier());
+    Sdk().SetUserId(DeviceUniqueIdentifier());
     Sdk().SetVerboseLogging(true);
     Sdk().InitializeSdk();
 }
 
 bool AppLovinMaxManager::IsInitialized() const { return Sdk().IsInitialized(); }
 
-void AppLovinMaxManager::SetUserSegment(const std::string& segment) { Sdk().SetUserSegmentName(segment); }
+void AppLovinMaxManager::SetUserSegment(const std::string& segment) { Sdk().SetUserSegment(segment); }
 
 void AppLovinMaxManager::OnMaxInitialized(const services::SdkConfiguration& configuration) {
     Log::Info("[ApplovinMAX] MaxSdk Initialized");

@@ -56,6 +56,8 @@ public:
     void ShowBanner();
     void HideBanner();
     float GetAdaptiveBannerHeight() const;
+    // The device's identifier as the engine reports it: the same in every run on this machine.
+    static std::string DeviceUniqueIdentifier();
 
     InterstitialController* Interstitial() const { return _interstitialController; }
     RewardedController* Rewarded() const { return _rewardedController; }

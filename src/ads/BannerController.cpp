@@ -13,24 +13,24 @@ void BannerController::InitializeBannerAds() {
     Sdk().CreateBanner(adID, services::BannerPosition::BottomCenter);
     Sdk().SetBannerExtraParameter(adID, "adaptive_banner", useAdaptiveBanner ? "True" : "False");
     auto& sdk = Sdk().Banner;
-    Register(sdk.OnAdLoadedEvent, [this](const std::string&, const AdInfo& info) {
+    Register(sdk.OnAdLoaded, [this](const std::string&, const AdInfo& info) {
         Log::Info("[ApplovinMAX] OnBannerAdLoadedEvent");
         if (advertisementInfo) advertisementInfo->SetAdInfo(info);
         Raise(onBannerAdLoaded);
     });
-    Register(sdk.OnAdLoadFailedEvent, [this](const std::string&, const ErrorInfo& error) {
+    Register(sdk.OnAdLoadFailed, [this](const std::string&, const ErrorInfo& error) {
         Log::Info("[ApplovinMAX] OnBannerAdLoadFailedEvent");
         if (advertisementInfo) advertisementInfo->SetErrorInfo(error);
         Raise(onBannerAdLoadFailed);
     });
-    Register(sdk.OnAdClickedEvent, [this](const std::string&, const AdInfo&) {
+    Register(sdk.OnAdClicked, [this](const std::string&, const AdInfo&) {
         Log::Info("[ApplovinMAX] OnBannerAdClickedEvent");
         Raise(onBannerAdClicked);
     });
-    Register(sdk.OnAdExpandedEvent, [](const std::string&, const AdInfo&) { Log::Info("[ApplovinMAX] OnBannerAdExpandedEvent"); });
-    Register(sdk.OnAdCollapsedEvent,
+    Register(sdk.OnAdExpanded, [](const std::string&, const AdInfo&) { Log::Info("[ApplovinMAX] OnBannerAdExpandedEvent"); });
+    Register(sdk.OnAdCollapsed,
              [](const std::string&, const AdInfo&) { Log::Info("[ApplovinMAX] OnBannerAdCollapsedEvent"); });
-    Register(sdk.OnAdRevenuePaidEvent, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
+    Register(sdk.OnAdRevenuePaid, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
 }
 
 void BannerController::ShowBanner() {

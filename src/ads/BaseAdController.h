@@ -12,6 +12,7 @@
 #include "ads/AdvertisementInfo.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/services/AdMediation.h"
+#include "platform/services/Services.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace ads {
@@ -33,7 +34,7 @@ protected:
     friend class AppLovinMaxManager;
     void SetAdID(std::string id) { adID = std::move(id); }
 
-    static services::AdMediation& Sdk() { return services::Mediation(); }
+    static services::AdMediation& Sdk() { return services::Services::Get<services::AdMediation>(); }
     static void Raise(Norra::Toolbox::GameEvent* channel) {
         if (channel) channel->Invoke();
     }

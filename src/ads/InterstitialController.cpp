@@ -42,17 +42,17 @@ void InterstitialController::InitializeInterstitialAds() {
     initialized_ = true;
     Log::Info("[ApplovinMAX] InitializeInterstitialAds");
     auto& sdk = Sdk().Interstitial;
-    Register(sdk.OnAdLoadedEvent, [this](const std::string& id, const AdInfo& info) { OnInterstitialLoadedEvent(id, info); });
-    Register(sdk.OnAdLoadFailedEvent,
+    Register(sdk.OnAdLoaded, [this](const std::string& id, const AdInfo& info) { OnInterstitialLoadedEvent(id, info); });
+    Register(sdk.OnAdLoadFailed,
              [this](const std::string& id, const ErrorInfo& error) { OnInterstitialLoadFailedEvent(id, error); });
-    Register(sdk.OnAdDisplayedEvent,
+    Register(sdk.OnAdDisplayed,
              [this](const std::string& id, const AdInfo& info) { OnInterstitialDisplayedEvent(id, info); });
-    Register(sdk.OnAdClickedEvent, [this](const std::string& id, const AdInfo& info) { OnInterstitialClickedEvent(id, info); });
-    Register(sdk.OnAdHiddenEvent, [this](const std::string& id, const AdInfo& info) { OnInterstitialHiddenEvent(id, info); });
-    Register(sdk.OnAdDisplayFailedEvent, [this](const std::string& id, const ErrorInfo& error, const AdInfo& info) {
+    Register(sdk.OnAdClicked, [this](const std::string& id, const AdInfo& info) { OnInterstitialClickedEvent(id, info); });
+    Register(sdk.OnAdHidden, [this](const std::string& id, const AdInfo& info) { OnInterstitialHiddenEvent(id, info); });
+    Register(sdk.OnAdDisplayFailed, [this](const std::string& id, const ErrorInfo& error, const AdInfo& info) {
         OnInterstitialAdFailedToDisplayEvent(id, error, info);
     });
-    Register(sdk.OnAdRevenuePaidEvent, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
+    Register(sdk.OnAdRevenuePaid, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
     LoadInterstitial();
 }
 
@@ -84,7 +84,7 @@ void InterstitialController::AdRevenuePaidEvent(const std::string& adUnitId, con
 
 void InterstitialController::OnInterstitialLoadedEvent(const std::string&, const AdInfo& adInfo) {
     Log::Info("[ApplovinMAX] OnInterstitialLoadedEvent");
-    if (adInfo.waterfallInfo) LogWaterfallLoaded(*adInfo.waterfallInfo);
+    if (adInfo.waterfall) LogWaterfallLoaded(*adInfo.waterfall);
     if (advertisementInfo) {
         advertisementInfo->SetAdInfo(adInfo);
         advertisementInfo->SetAdMedium(kNotSet);
@@ -95,7 +95,7 @@ void InterstitialController::OnInterstitialLoadedEvent(const std::string&, const
 
 void InterstitialController::OnInterstitialLoadFailedEvent(const std::string&, const ErrorInfo& errorInfo) {
     Log::Info("[ApplovinMAX] OnInterstitialLoadFailedEvent");
-    if (errorInfo.waterfallInfo) LogWaterfallFailed(*errorInfo.waterfallInfo);
+    if (errorInfo.waterfall) LogWaterfallFailed(*errorInfo.waterfall);
     if (advertisementInfo) {
         advertisementInfo->SetErrorInfo(errorInfo);
         advertisementInfo->SetAdMedium(kNotSet);

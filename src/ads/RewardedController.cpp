@@ -11,19 +11,19 @@ void RewardedController::InitializeRewardedAds() {
     initialized_ = true;
     Log::Info("[ApplovinMAX] InitializeRewardedAds");
     auto& sdk = Sdk().Rewarded;
-    Register(sdk.OnAdLoadedEvent, [this](const std::string& id, const AdInfo& info) { OnRewardedAdLoadedEvent(id, info); });
-    Register(sdk.OnAdLoadFailedEvent,
+    Register(sdk.OnAdLoaded, [this](const std::string& id, const AdInfo& info) { OnRewardedAdLoadedEvent(id, info); });
+    Register(sdk.OnAdLoadFailed,
              [this](const std::string& id, const ErrorInfo& error) { OnRewardedAdLoadFailedEvent(id, error); });
-    Register(sdk.OnAdDisplayedEvent, [this](const std::string& id, const AdInfo& info) { OnRewardedAdDisplayedEvent(id, info); });
-    Register(sdk.OnAdClickedEvent, [this](const std::string& id, const AdInfo& info) { OnRewardedAdClickedEvent(id, info); });
-    Register(sdk.OnAdHiddenEvent, [this](const std::string& id, const AdInfo& info) { OnRewardedAdHiddenEvent(id, info); });
-    Register(sdk.OnAdDisplayFailedEvent, [this](const std::string& id, const ErrorInfo& error, const AdInfo& info) {
+    Register(sdk.OnAdDisplayed, [this](const std::string& id, const AdInfo& info) { OnRewardedAdDisplayedEvent(id, info); });
+    Register(sdk.OnAdClicked, [this](const std::string& id, const AdInfo& info) { OnRewardedAdClickedEvent(id, info); });
+    Register(sdk.OnAdHidden, [this](const std::string& id, const AdInfo& info) { OnRewardedAdHiddenEvent(id, info); });
+    Register(sdk.OnAdDisplayFailed, [this](const std::string& id, const ErrorInfo& error, const AdInfo& info) {
         OnRewardedAdFailedToDisplayEvent(id, error, info);
     });
-    Register(sdk.OnAdReceivedRewardEvent, [this](const std::string& id, const Reward& reward, const AdInfo& info) {
+    Register(sdk.OnAdReceivedReward, [this](const std::string& id, const Reward& reward, const AdInfo& info) {
         OnRewardedAdReceivedRewardEvent(id, reward, info);
     });
-    Register(sdk.OnAdRevenuePaidEvent, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
+    Register(sdk.OnAdRevenuePaid, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
     LoadRewardedAd();
 }
 

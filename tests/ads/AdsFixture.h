@@ -19,6 +19,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/services/DesktopAdMediation.h"
 #include "platform/services/DesktopAdOverlay.h"
+#include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
 
 namespace adstest {
@@ -26,9 +27,9 @@ namespace adstest {
 // Settings with fixed answers: the SDK starts at once, loads answer in the next frame and fill.
 inline services::DesktopAdSettings QuickSettings() {
     services::DesktopAdSettings s;
-    s.sdkStartSeconds = 0;
+    s.startSeconds = 0;
     s.consentDialogState = 2;
-    s.loadLatencyMinSeconds = s.loadLatencyMaxSeconds = 0;
+    s.loadMinSeconds = s.loadMaxSeconds = 0;
     s.fillRate = 1;
     s.revenueMinUsd = s.revenueMaxUsd = 0.0025;
     s.interstitialCloseSeconds = 3;
@@ -38,7 +39,7 @@ inline services::DesktopAdSettings QuickSettings() {
 
 struct AdsFixture : ::testing::Test {
     engine::HeadlessRunner run;
-    std::unique_ptr<services::DesktopAdMediation> sdk;
+    std::shared_ptr<services::DesktopAdMediation> sdk;
     ads::AppLovinMaxManager* max = nullptr;
     ads::InterstitialManager* interstitials = nullptr;
     ads::RewardedAdManager* rewarded = nullptr;
@@ -51,13 +52,12 @@ struct AdsFixture : ::testing::Test {
 
     ~AdsFixture() override {
         run.GetWorld().Shutdown();  // the controllers leave the SDK before it goes
-        services::SetMediation(nullptr);
     }
 
     // Builds the layer; with `start` the SDK is started and the first loads answered.
     void Build(services::DesktopAdSettings settings = QuickSettings(), bool start = true, bool withBanner = true) {
-        sdk = std::make_unique<services::DesktopAdMediation>(settings);
-        services::SetMediation(sdk.get());
+        sdk = std::make_shared<services::DesktopAdMediation>(settings);
+        services::Services::Set<services::AdMediation>(sdk);
         handler = engine::Assets::Create<ads::AdEventHandler>("AdEventHandler");
         policies = engine::Assets::GetOrCreate<startup::Policies>("Policies");
         policies->Init();

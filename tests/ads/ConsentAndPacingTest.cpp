@@ -66,7 +66,7 @@ TEST_F(Consent, FormatsComeUpOnceAndABannerOnlyWhenAsked) {
     EXPECT_FALSE(max->Banner()->IsInitialized());
     EXPECT_EQ(sdk->BannerExtraParameter("banner-unit", "adaptive_banner"), "");
     max->SetUserId();
-    EXPECT_EQ(sdk->UserId(), services::DeviceUniqueIdentifier());
+    EXPECT_EQ(sdk->UserId(), ads::AppLovinMaxManager::DeviceUniqueIdentifier());
     EXPECT_EQ(sdk->SdkKey(), "test-key");
 }
 
@@ -130,7 +130,7 @@ TEST_F(Pacing, InGameInterstitialRestartsAllTimersAndAnAllowedOneWithNothingLoad
     Build(settings);
     interstitials->ShowInGameInterstitial("in_game", Record("in game"));
     run.AdvanceSeconds(3.1);
-    sdk->MutableSettings().loadLatencyMinSeconds = sdk->MutableSettings().loadLatencyMaxSeconds = 1000;
+    sdk->MutableSettings().loadMinSeconds = sdk->MutableSettings().loadMaxSeconds = 1000;
     ASSERT_TRUE(Press(services::DesktopAdOverlay::CloseButtonName));
     EXPECT_EQ(pacing->InGameIntersTimer(), 40);
     EXPECT_EQ(pacing->BetweenIntTimer(), 120);

@@ -49,7 +49,7 @@ TEST_F(Controllers, FailedLoadsBackOffTwoToSixtyFourSecondsForeverAndSuccessStar
 
 TEST_F(Controllers, InterstitialWithNothingLoadedNeverReachesTheSdkAndKeepsTheTags) {
     auto settings = QuickSettings();
-    settings.loadLatencyMinSeconds = settings.loadLatencyMaxSeconds = 5;
+    settings.loadMinSeconds = settings.loadMaxSeconds = 5;
     Build(settings);
     max->ShowInterstitial("retry_btn", Record("done"));
     EXPECT_TRUE(calls.empty());

@@ -18,6 +18,7 @@
 #include "startup/sceneloader/LevelTransitionController.h"
 #include "startup/sceneloader/SceneLoader.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
+#include "toolbox/internet/InternetChecker.h"
 
 namespace app {
 
@@ -71,6 +72,12 @@ void AddSaveLoadManager(engine::Scene& scene) {
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
 }
 
+// The connectivity checker that later screens ask through its singleton.
+void AddInternetChecker(engine::Scene& scene) {
+    auto* checker = SceneObject::CreateIn(scene, "InternetChecker")->AddBehaviour<Norra::Toolbox::InternetChecker>();
+    checker->connectionInfo.onConnectionAvailable = engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onConnectionAvailable");
+}
+
 // The start-up sequence; the loading scene shows its progress. The last step never completes,
 // so its beginning is what counts for the bar. The sequence sits on an object made after its
 // operations', so they are awake when it begins them.
@@ -92,6 +99,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "Main Camera");
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
+    AddInternetChecker(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);

@@ -1,30 +1,33 @@
 #include "platform/services/AdMediation.h"
 
-#include <memory>
-
-#include "platform/engine/Config.h"
-#include "platform/services/DesktopAdMediation.h"
-
 namespace services {
 
-namespace {
-std::unique_ptr<AdMediation> g_owned;
-AdMediation* g_mediation = nullptr;
-}  // namespace
+std::string MediatedNetworkInfo::ToString() const {
+    return "[MediatedNetworkInfo name: " + name + ", adapterClassName: " + adapterClassName +
+           ", adapterVersion: " + adapterVersion + ", sdkVersion: " + sdkVersion + "]";
+}
 
-AdMediation& Mediation() {
-    if (!g_mediation) {
-        g_owned = std::make_unique<DesktopAdMediation>();
-        g_mediation = g_owned.get();
+std::string_view AdLoadStateName(AdLoadState state) {
+    switch (state) {
+        case AdLoadState::AdLoaded: return "AdLoaded";
+        case AdLoadState::FailedToLoad: return "FailedToLoad";
+        case AdLoadState::AdLoadNotAttempted: break;
     }
-    return *g_mediation;
+    return "AdLoadNotAttempted";
 }
 
-void SetMediation(AdMediation* mediation) {
-    g_mediation = mediation;
-    if (mediation != g_owned.get()) g_owned.reset();
+std::string NetworkResponseInfo::CredentialsText() const {
+    if (!credentials) return {};
+    std::string text = "{";
+    for (const auto& [key, value] : *credentials) {
+        if (text.size() > 1) text += ", ";
+        text += key + "=" + value;
+    }
+    return text + "}";
 }
 
-std::string DeviceUniqueIdentifier() { return engine::Config::GetString("/device/uniqueIdentifier", "desktop-device"); }
+std::string ErrorInfo::ToString() const {
+    return "[ErrorInfo code: " + std::to_string(code) + ", message: " + message + "]";
+}
 
 }  // namespace services

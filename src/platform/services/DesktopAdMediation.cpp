@@ -5,83 +5,87 @@
 
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/World.h"
 #include "platform/services/DesktopAdOverlay.h"
+#include "platform/services/DesktopDevice.h"
 
 namespace services {
 
 namespace {
 constexpr int kNoFill = 204;
 constexpr int kAdNotReady = -24;
+constexpr const char* kFormats[] = {"BANNER", "INTER", "REWARDED"};
 
-engine::Routine After(double seconds, std::weak_ptr<DesktopAdMediation*> alive,
-                      std::function<void(DesktopAdMediation&)> work) {
-    if (seconds > 0) {
-        auto wait = engine::WaitSecondsRealtime(static_cast<float>(seconds));
-        co_await wait;
-    } else {
-        auto wait = engine::NextFrame();
-        co_await wait;
-    }
-    if (auto self = alive.lock()) work(**self);
+const engine::Config::Json* Entry(const char* name) {
+    return engine::Config::Find("/sdk/" + std::string(AdMediation::SettingKey) + "/" + name);
 }
 
-// A number of seconds or a [min, max] pair, none of it below 0.
-void ReadRange(const char* pointer, double& min, double& max) {
-    const auto* value = engine::Config::Find(pointer);
-    if (!value) return;
-    if (value->is_number()) {
-        min = max = value->get<double>();
-    } else if (value->is_array() && value->size() == 2 && (*value)[0].is_number() && (*value)[1].is_number()) {
-        min = (*value)[0].get<double>();
-        max = (*value)[1].get<double>();
-    } else {
-        engine::Log::Warning(std::string("[DesktopAds] ") + pointer + " is neither a number nor [min, max]; default kept");
-        return;
-    }
-    if (min > max) std::swap(min, max);
+void Warn(const char* name, const char* expected) {
+    engine::Log::Warning(std::string("[DesktopAdMediation] Setting \"") + name + "\" is not " + expected + "; default kept");
 }
 
-double NonNegative(double value) { return std::isfinite(value) && value > 0 ? value : 0; }
+// A number not below 0.
+void ReadSeconds(const char* name, double& value) {
+    const auto* entry = Entry(name);
+    if (!entry) return;
+    if (!entry->is_number() || !std::isfinite(entry->get<double>()) || entry->get<double>() < 0)
+        return Warn(name, "a number of seconds from 0 up");
+    value = entry->get<double>();
+}
 
-const char* FormatName(int kind) {
-    static const char* names[] = {"BANNER", "INTER", "REWARDED"};
-    return names[kind];
+// A number or a [min, max] pair, none of it below 0.
+void ReadRange(const char* name, double& min, double& max) {
+    const auto* entry = Entry(name);
+    if (!entry) return;
+    auto fine = [](const auto& v) { return v.is_number() && std::isfinite(v.template get<double>()) && v.template get<double>() >= 0; };
+    if (fine(*entry)) {
+        min = max = entry->get<double>();
+    } else if (entry->is_array() && entry->size() == 2 && fine((*entry)[0]) && fine((*entry)[1])) {
+        min = std::min((*entry)[0].get<double>(), (*entry)[1].get<double>());
+        max = std::max((*entry)[0].get<double>(), (*entry)[1].get<double>());
+    } else {
+        Warn(name, "a number from 0 up or a [min, max] pair");
+    }
 }
 }  // namespace
 
 DesktopAdSettings DesktopAdSettings::FromConfig() {
-    using engine::Config;
     DesktopAdSettings s;
-    s.sdkStartSeconds = NonNegative(Config::Get<double>("/ads/desktop/sdkStartSeconds", s.sdkStartSeconds));
-    s.consentDialogState = Config::Get<int>("/ads/desktop/consentDialogState", s.consentDialogState);
-    ReadRange("/ads/desktop/loadLatencySeconds", s.loadLatencyMinSeconds, s.loadLatencyMaxSeconds);
-    s.loadLatencyMinSeconds = NonNegative(s.loadLatencyMinSeconds);
-    s.loadLatencyMaxSeconds = NonNegative(s.loadLatencyMaxSeconds);
-    s.fillRate = std::clamp(Config::Get<double>("/ads/desktop/fillRate", s.fillRate), 0.0, 1.0);
-    if (!std::isfinite(s.fillRate)) s.fillRate = 0;
-    ReadRange("/ads/desktop/revenueUsd", s.revenueMinUsd, s.revenueMaxUsd);
-    s.revenueMinUsd = NonNegative(s.revenueMinUsd);
-    s.revenueMaxUsd = NonNegative(s.revenueMaxUsd);
-    auto networks = Config::Get<std::vector<std::string>>("/ads/desktop/networks", s.networks);
-    if (!networks.empty()) s.networks = std::move(networks);
-    s.interstitialCloseSeconds =
-        NonNegative(Config::Get<double>("/ads/desktop/interstitialCloseSeconds", s.interstitialCloseSeconds));
-    s.rewardedSeconds = NonNegative(Config::Get<double>("/ads/desktop/rewardedSeconds", s.rewardedSeconds));
-    s.bannerRetrySeconds = std::max(1.0, NonNegative(Config::Get<double>("/ads/desktop/bannerRetrySeconds", s.bannerRetrySeconds)));
-    s.seed = Config::Get<unsigned>("/ads/desktop/seed", s.seed);
+    ReadSeconds("startSeconds", s.startSeconds);
+    if (const auto* state = Entry("consentDialogState")) {
+        if (state->is_number_integer()) s.consentDialogState = state->get<int>();
+        else Warn("consentDialogState", "an integer");
+    }
+    ReadRange("loadSeconds", s.loadMinSeconds, s.loadMaxSeconds);
+    if (const auto* fill = Entry("fill")) {
+        if (fill->is_boolean()) s.fillRate = fill->get<bool>() ? 1 : 0;
+        else if (fill->is_number() && fill->get<double>() >= 0 && fill->get<double>() <= 1) s.fillRate = fill->get<double>();
+        else Warn("fill", "true, false or a rate from 0 to 1");
+    }
+    ReadRange("revenue", s.revenueMinUsd, s.revenueMaxUsd);
+    if (const auto* networks = Entry("networks")) {
+        std::vector<std::string> names;
+        if (networks->is_array())
+            for (const auto& n : *networks)
+                if (n.is_string() && !n.get<std::string>().empty()) names.push_back(n.get<std::string>());
+        if (names.empty() || names.size() != networks->size()) Warn("networks", "a list of names");
+        else s.networks = std::move(names);
+    }
+    ReadSeconds("interstitialCloseSeconds", s.interstitialCloseSeconds);
+    ReadSeconds("rewardedSeconds", s.rewardedSeconds);
+    ReadSeconds("bannerRetrySeconds", s.bannerRetrySeconds);
+    s.bannerRetrySeconds = std::max(1.0, s.bannerRetrySeconds);
+    if (const auto* seed = Entry("seed")) {
+        if (seed->is_number_unsigned()) s.seed = seed->get<unsigned>();
+        else Warn("seed", "a whole number from 0 up");
+    }
     return s;
 }
 
 DesktopAdMediation::DesktopAdMediation(DesktopAdSettings settings)
-    : settings_(std::move(settings)), random_(settings_.seed), alive_(std::make_shared<DesktopAdMediation*>(this)) {}
+    : DesktopStandIn(AdMediation::SettingKey), settings_(std::move(settings)), random_(settings_.seed) {}
 
-DesktopAdMediation::~DesktopAdMediation() = default;
-
-void DesktopAdMediation::Later(double seconds, std::function<void(DesktopAdMediation&)> work) {
-    engine::World::Current().StartRoutine(After(seconds, alive_, std::move(work)));
+void DesktopAdMediation::Verbose(const std::string& text) const {
+    if (verbose_) engine::Log::Info("[DesktopAdMediation] " + text);
 }
 
 double DesktopAdMediation::Draw(double min, double max) {
@@ -90,20 +94,24 @@ double DesktopAdMediation::Draw(double min, double max) {
 
 void DesktopAdMediation::InitializeSdk() {
     if (initialized_ || starting_) return;
+    if (sdkKey_.empty()) engine::Log::Warning("[DesktopAdMediation] Starting without an SDK key");
     starting_ = true;
-    Later(settings_.sdkStartSeconds, [](DesktopAdMediation& self) {
-        self.starting_ = false;
-        self.initialized_ = true;
-        DesktopAdOverlay::Get();  // built now, so the first ad opens without building anything
-        SdkConfiguration configuration;
-        configuration.consentDialogState = self.settings_.consentDialogState;
-        self.OnSdkInitializedEvent.Invoke(configuration);
-    });
+    Later(
+        [this] {
+            starting_ = false;
+            initialized_ = true;
+            Verbose("started");
+            DesktopAdOverlay::Get();  // built now, so that no ad has to build it when it opens
+            OnSdkInitialized(SdkConfiguration{settings_.consentDialogState});
+        },
+        settings_.startSeconds);
 }
 
 float DesktopAdMediation::GetAdaptiveBannerHeight(float widthPixels) const {
-    const float density = std::max(1.0f, engine::Screen::Dpi() / 160.0f);
-    return widthPixels / density >= 728 ? 90 * density : 50 * density;
+    // 50 dp on phones, 90 dp from tablet widths (728 dp) on.
+    const float density = DesktopDevice::Current().screenDpi / 160.0f;
+    const float widthDp = widthPixels / density;
+    return std::round((widthDp >= 728 ? 90.0f : 50.0f) * density);
 }
 
 DesktopAdMediation::Unit& DesktopAdMediation::UnitOf(Kind kind, const std::string& id) {
@@ -122,166 +130,145 @@ const DesktopAdMediation::Unit* DesktopAdMediation::FindUnit(Kind kind, const st
     return nullptr;
 }
 
-AdCallbacks& DesktopAdMediation::CallbacksOf(Kind kind) {
-    return kind == Kind::Banner ? Banner : kind == Kind::Interstitial ? Interstitial : Rewarded;
-}
-
-bool DesktopAdMediation::Ready(Kind kind, const std::string& unit) const {
-    const Unit* u = FindUnit(kind, unit);
+bool DesktopAdMediation::Ready(Kind kind, const std::string& adUnitId) const {
+    const Unit* u = FindUnit(kind, adUnitId);
     return u && u->ready;
 }
 
-AdInfo DesktopAdMediation::MakeAd(Kind kind, const std::string& unit, int filledBy, std::int64_t latencyMillis) {
+AdInfo DesktopAdMediation::MakeAd(Kind kind, const std::string& adUnitId, int filledBy, long long latencyMillis) {
     AdInfo ad;
-    ad.adUnitIdentifier = unit;
-    ad.adFormat = FormatName(static_cast<int>(kind));
+    ad.adUnitIdentifier = adUnitId;
+    ad.adFormat = kFormats[static_cast<int>(kind)];
     ad.networkName = settings_.networks[static_cast<size_t>(filledBy)];
-    ad.networkPlacement = "desktop-" + std::string(ad.adFormat);
-    ad.creativeIdentifier = "orbit-pop-house-01";
     ad.revenue = Draw(settings_.revenueMinUsd, settings_.revenueMaxUsd);
-    ad.revenuePrecision = "exact";
-    ads::WaterfallInfo waterfall;
-    waterfall.name = "Desktop Waterfall";
-    waterfall.testName = "Control";
-    waterfall.latencyMillis = latencyMillis;
-    for (int i = 0; i <= filledBy; ++i) {
-        ads::NetworkResponseInfo response;
-        response.mediatedNetwork = ads::MediatedNetworkInfo{settings_.networks[static_cast<size_t>(i)], "DesktopAdapter",
-                                                            "1.0.0", "1.0.0"};
-        response.credentials = std::map<std::string, std::string>{{"placement_id", unit + "-" + std::to_string(i)}};
+    WaterfallInfo waterfall{"Desktop Waterfall", "Control", latencyMillis, {}};
+    for (int i = 0; i <= filledBy; ++i) {  // the networks before the one that filled had none
+        NetworkResponseInfo response;
+        response.mediatedNetwork = MediatedNetworkInfo{settings_.networks[static_cast<size_t>(i)], "DesktopAdapter", "1.0", "1.0"};
+        response.credentials = std::map<std::string, std::string>{{"placement_id", adUnitId + "-" + std::to_string(i)}};
         response.latencyMillis = latencyMillis / (filledBy + 1);
-        if (i < filledBy) {
-            response.adLoadState = ads::AdLoadState::FailedToLoad;
-            response.error = std::make_shared<ErrorInfo>(ErrorInfo{kNoFill, "No Fill", kNoFill, "No ad to show", {}});
-        } else {
-            response.adLoadState = ads::AdLoadState::AdLoaded;
-        }
+        response.adLoadState = i < filledBy ? AdLoadState::FailedToLoad : AdLoadState::AdLoaded;
+        if (i < filledBy) response.error = std::make_shared<ErrorInfo>(ErrorInfo{kNoFill, "No Fill", {}});
         waterfall.networkResponses.push_back(std::move(response));
     }
-    ad.waterfallInfo = std::move(waterfall);
+    ad.waterfall = std::move(waterfall);
     return ad;
 }
 
-ErrorInfo DesktopAdMediation::MakeNoFill(std::int64_t latencyMillis) {
-    ErrorInfo error{kNoFill, "No Fill", 0, "", ads::WaterfallInfo{"Desktop Waterfall", "Control", latencyMillis, {}}};
-    for (size_t i = 0; i < settings_.networks.size(); ++i) {
-        ads::NetworkResponseInfo response;
-        response.mediatedNetwork = ads::MediatedNetworkInfo{settings_.networks[i], "DesktopAdapter", "1.0.0", "1.0.0"};
-        response.adLoadState = ads::AdLoadState::FailedToLoad;
-        response.latencyMillis = latencyMillis / static_cast<std::int64_t>(settings_.networks.size());
-        response.error = std::make_shared<ErrorInfo>(ErrorInfo{kNoFill, "No Fill", kNoFill, "No ad to show", {}});
-        error.waterfallInfo->networkResponses.push_back(std::move(response));
+ErrorInfo DesktopAdMediation::MakeNoFill(long long latencyMillis) const {
+    ErrorInfo error{kNoFill, "No Fill", WaterfallInfo{"Desktop Waterfall", "Control", latencyMillis, {}}};
+    const auto count = static_cast<long long>(settings_.networks.size());
+    for (const std::string& network : settings_.networks) {
+        NetworkResponseInfo response;
+        response.mediatedNetwork = MediatedNetworkInfo{network, "DesktopAdapter", "1.0", "1.0"};
+        response.adLoadState = AdLoadState::FailedToLoad;
+        response.latencyMillis = latencyMillis / count;
+        response.error = std::make_shared<ErrorInfo>(ErrorInfo{kNoFill, "No Fill", {}});
+        error.waterfall->networkResponses.push_back(std::move(response));
     }
     return error;
 }
 
-void DesktopAdMediation::Load(Kind kind, const std::string& unitId) {
-    Unit& unit = UnitOf(kind, unitId);
-    if (unit.loading || unit.ready) return;  // one ad per unit at a time, as the SDK keeps it
+void DesktopAdMediation::Load(Kind kind, const std::string& adUnitId) {
+    Unit& unit = UnitOf(kind, adUnitId);
+    if (unit.loading || unit.ready) return;  // one ad per unit at a time
     unit.loading = true;
-    const double latency = Draw(settings_.loadLatencyMinSeconds, settings_.loadLatencyMaxSeconds);
+    const double latency = Draw(settings_.loadMinSeconds, settings_.loadMaxSeconds);
     const bool fills = std::uniform_real_distribution<double>(0, 1)(random_) < settings_.fillRate;
     const int filledBy = std::uniform_int_distribution<int>(0, static_cast<int>(settings_.networks.size()) - 1)(random_);
-    Later(latency, [kind, unitId, latency, fills, filledBy](DesktopAdMediation& self) {
-        Unit& u = self.UnitOf(kind, unitId);
-        u.loading = false;
-        const auto millis = static_cast<std::int64_t>(std::llround(latency * 1000));
-        AdCallbacks& callbacks = self.CallbacksOf(kind);
-        if (!fills) {
-            const ErrorInfo error = self.MakeNoFill(millis);
-            callbacks.OnAdLoadFailedEvent.Invoke(unitId, error);
-            if (kind == Kind::Banner)  // banners retry by themselves
-                self.Later(self.settings_.bannerRetrySeconds, [kind, unitId](DesktopAdMediation& s) { s.Load(kind, unitId); });
-            return;
-        }
-        u.ready = true;
-        u.ad = self.MakeAd(kind, unitId, filledBy, millis);
-        const AdInfo ad = u.ad;
-        callbacks.OnAdLoadedEvent.Invoke(unitId, ad);
-        if (kind == Kind::Banner && self.UnitOf(kind, unitId).shown) self.ShowBannerAd(self.UnitOf(kind, unitId));
-    });
+    Later([this, kind, adUnitId, latency, fills, filledBy] { Loaded(kind, adUnitId, latency, fills, filledBy); }, latency);
 }
 
-void DesktopAdMediation::Show(Kind kind, const std::string& unitId, const std::string& placement) {
-    Unit& unit = UnitOf(kind, unitId);
-    DesktopAdOverlay* overlay = unit.ready ? DesktopAdOverlay::Get() : nullptr;
-    if (!overlay || overlay->IsFullScreenShown()) {
-        AdInfo ad = unit.ad;
-        ad.adUnitIdentifier = unitId;
-        ad.placement = placement;
-        Later(0, [kind, unitId, ad](DesktopAdMediation& self) {
-            self.CallbacksOf(kind).OnAdDisplayFailedEvent.Invoke(unitId, ErrorInfo{kAdNotReady, "Ad not ready", 0, "", {}}, ad);
-        });
+void DesktopAdMediation::Loaded(Kind kind, const std::string& adUnitId, double latency, bool fills, int filledBy) {
+    Unit& unit = UnitOf(kind, adUnitId);
+    unit.loading = false;
+    const auto millis = static_cast<long long>(std::llround(latency * 1000));
+    if (!fills) {
+        const ErrorInfo error = MakeNoFill(millis);
+        if (kind == Kind::Banner) {
+            Banner.OnAdLoadFailed(adUnitId, error);
+            Later([this, adUnitId] { Load(Kind::Banner, adUnitId); }, settings_.bannerRetrySeconds);
+        } else {
+            FullScreen(kind).OnAdLoadFailed(adUnitId, error);
+        }
         return;
     }
-    unit.ready = false;
-    unit.ad.placement = placement;
+    unit.ready = true;
+    unit.ad = MakeAd(kind, adUnitId, filledBy, millis);
     const AdInfo ad = unit.ad;
+    if (kind != Kind::Banner) return FullScreen(kind).OnAdLoaded(adUnitId, ad);
+    Banner.OnAdLoaded(adUnitId, ad);
+    if (const Unit* banner = FindUnit(Kind::Banner, adUnitId); banner && banner->shown) ShowBannerAd(*banner);
+}
+
+void DesktopAdMediation::Show(Kind kind, const std::string& adUnitId, const std::string& placement) {
+    Unit& unit = UnitOf(kind, adUnitId);
+    AdInfo ad = unit.ad;
+    ad.adUnitIdentifier = adUnitId;
+    ad.adFormat = kFormats[static_cast<int>(kind)];
+    ad.placement = placement;
+    DesktopAdOverlay* overlay = unit.ready ? DesktopAdOverlay::Get() : nullptr;
+    if (!overlay || overlay->IsFullScreenShown()) {
+        Later([this, kind, adUnitId, ad] { FullScreen(kind).OnAdDisplayFailed(adUnitId, ErrorInfo{kAdNotReady, "Ad not ready", {}}, ad); });
+        return;
+    }
+    unit.ready = false;  // used up by the show
+    Verbose(std::string(ad.adFormat) + " " + adUnitId + " shown at " + placement);
     DesktopAdOverlay::FullScreenAd shown;
     shown.format = kind == Kind::Rewarded ? DesktopAdOverlay::Format::Rewarded : DesktopAdOverlay::Format::Interstitial;
     shown.network = ad.networkName;
     shown.seconds = static_cast<float>(kind == Kind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialCloseSeconds);
-    std::weak_ptr<DesktopAdMediation*> alive = alive_;
-    auto call = [alive](auto&& f) {
-        return [alive, f] {
-            if (auto self = alive.lock()) f(**self);
-        };
-    };
-    shown.onClicked = call([kind, unitId, ad](DesktopAdMediation& self) { self.CallbacksOf(kind).OnAdClickedEvent.Invoke(unitId, ad); });
-    shown.onClosed = call([kind, unitId, ad](DesktopAdMediation& self) { self.CallbacksOf(kind).OnAdHiddenEvent.Invoke(unitId, ad); });
+    shown.onClicked = Guarded([this, kind, adUnitId, ad] { FullScreen(kind).OnAdClicked(adUnitId, ad); });
+    shown.onClosed = Guarded([this, kind, adUnitId, ad] { FullScreen(kind).OnAdHidden(adUnitId, ad); });
     if (kind == Kind::Rewarded)
-        shown.onCountdownDone = call([unitId, ad](DesktopAdMediation& self) {
-            self.Rewarded.OnAdReceivedRewardEvent.Invoke(unitId, Reward{"reward", 1}, ad);
-        });
+        shown.onCountdownDone = Guarded([this, adUnitId, ad] { Rewarded.OnAdReceivedReward(adUnitId, Reward{"reward", 1}, ad); });
     overlay->ShowFullScreen(std::move(shown));
-    Later(0, [kind, unitId, ad](DesktopAdMediation& self) {
-        AdCallbacks& callbacks = self.CallbacksOf(kind);
-        callbacks.OnAdDisplayedEvent.Invoke(unitId, ad);
-        callbacks.OnAdRevenuePaidEvent.Invoke(unitId, ad);
+    Later([this, kind, adUnitId, ad] {
+        FullScreen(kind).OnAdDisplayed(adUnitId, ad);
+        FullScreen(kind).OnAdRevenuePaid(adUnitId, ad);
     });
 }
 
-void DesktopAdMediation::CreateBanner(const std::string& unitId, BannerPosition) {
-    UnitOf(Kind::Banner, unitId);
-    Load(Kind::Banner, unitId);
+void DesktopAdMediation::CreateBanner(const std::string& adUnitId, BannerPosition) {
+    Verbose("banner " + adUnitId + " created");
+    Load(Kind::Banner, adUnitId);
 }
 
-void DesktopAdMediation::SetBannerExtraParameter(const std::string& unitId, const std::string& key,
+void DesktopAdMediation::SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
                                                  const std::string& value) {
-    auto& extras = UnitOf(Kind::Banner, unitId).extras;
+    auto& extras = UnitOf(Kind::Banner, adUnitId).extras;
     for (auto& [k, v] : extras)
         if (k == key) return void(v = value);
     extras.emplace_back(key, value);
 }
 
-std::string DesktopAdMediation::BannerExtraParameter(const std::string& unitId, const std::string& key) const {
-    if (const Unit* u = FindUnit(Kind::Banner, unitId))
+std::string DesktopAdMediation::BannerExtraParameter(const std::string& adUnitId, const std::string& key) const {
+    if (const Unit* u = FindUnit(Kind::Banner, adUnitId))
         for (const auto& [k, v] : u->extras)
             if (k == key) return v;
     return {};
 }
 
-void DesktopAdMediation::ShowBanner(const std::string& unitId) {
-    Unit& unit = UnitOf(Kind::Banner, unitId);
+void DesktopAdMediation::ShowBanner(const std::string& adUnitId) {
+    Unit& unit = UnitOf(Kind::Banner, adUnitId);
     if (unit.shown) return;
+    Verbose("banner " + adUnitId + " shown");
     unit.shown = true;
     if (unit.ready) ShowBannerAd(unit);
 }
 
-void DesktopAdMediation::ShowBannerAd(Unit& unit) {
+void DesktopAdMediation::ShowBannerAd(const Unit& unit) {
     DesktopAdOverlay* overlay = DesktopAdOverlay::Get();
     if (!overlay) return;
-    const std::string unitId = unit.id;
+    const std::string adUnitId = unit.id;
     const AdInfo ad = unit.ad;
-    std::weak_ptr<DesktopAdMediation*> alive = alive_;
-    overlay->ShowBanner(ad.networkName, [alive, unitId, ad] {
-        if (auto self = alive.lock()) (*self)->Banner.OnAdClickedEvent.Invoke(unitId, ad);
-    });
-    Later(0, [unitId, ad](DesktopAdMediation& self) { self.Banner.OnAdRevenuePaidEvent.Invoke(unitId, ad); });
+    overlay->ShowBanner(ad.networkName, Guarded([this, adUnitId, ad] { Banner.OnAdClicked(adUnitId, ad); }));
+    Later([this, adUnitId, ad] { Banner.OnAdRevenuePaid(adUnitId, ad); });
 }
 
-void DesktopAdMediation::HideBanner(const std::string& unitId) {
-    UnitOf(Kind::Banner, unitId).shown = false;
+void DesktopAdMediation::HideBanner(const std::string& adUnitId) {
+    Verbose("banner " + adUnitId + " hidden");
+    UnitOf(Kind::Banner, adUnitId).shown = false;
     if (DesktopAdOverlay* overlay = DesktopAdOverlay::Find()) overlay->HideBanner();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// The ad mediation SDK on the desktop. It starts after a short delay and reports the consent
-// dialog state of the settings profile; loads answer after a latency and fill as often as the
-// fill rate says (settings "/ads/desktop"); a failed load carries an error with the waterfall of
-// networks it tried. Shown ads appear on the game window's ad overlay (DesktopAdOverlay) and
-// pause the game while they cover it. Every callback comes on the main thread from the frame
-// loop, never inside the call that caused it, so a handler may call the SDK again.
+// The ad mediation SDK on the desktop. It starts after `startSeconds` and reports the consent
+// dialog state of the settings; each load answers after `loadSeconds` (a number or a
+// [min, max] range) and fills as often as `fill` says (true, false or a rate from 0 to 1); a
+// failed load carries a "No Fill" error with the waterfall of networks it tried. Shown ads
+// appear on the game window's ad overlay (DesktopAdOverlay), which pauses the game while a
+// full-screen ad covers it: an interstitial may be closed after `interstitialCloseSeconds`, a
+// rewarded ad rewards once `rewardedSeconds` have run out. Ad info carries a network of
+// `networks`, the format, unit, placement and a revenue drawn from `revenue` (US dollars, a
+// number or a range). Settings are the keys of the "adMediation" entry of "sdk"; `seed` makes
+// the draws repeatable. Banners retry a failed load after `bannerRetrySeconds`.
 
 #include <memory>
 #include <random>
@@ -12,58 +16,60 @@
 #include <vector>
 
 #include "platform/services/AdMediation.h"
+#include "platform/services/Support.h"
 
 namespace services {
 
 struct DesktopAdSettings {
-    double sdkStartSeconds = 0.3;
+    double startSeconds = 0.3;
     int consentDialogState = 2;
-    double loadLatencyMinSeconds = 0.4, loadLatencyMaxSeconds = 1.2;
-    double fillRate = 0.9;
-    double revenueMinUsd = 0.0005, revenueMaxUsd = 0.02;
-    std::vector<std::string> networks{"HouseNet", "Lumen Exchange", "PixelPeak Ads"};
+    double loadMinSeconds = 0.5, loadMaxSeconds = 0.5;
+    double fillRate = 1;
+    double revenueMinUsd = 0.0025, revenueMaxUsd = 0.0025;
+    std::vector<std::string> networks{"HouseNet"};
     double interstitialCloseSeconds = 5;
     double rewardedSeconds = 15;
     double bannerRetrySeconds = 10;
     unsigned seed = 7;
-    // From the settings profile; values out of range are brought into it.
+    // From the settings profile; values out of range are brought into it, with a warning.
     static DesktopAdSettings FromConfig();
 };
 
-class DesktopAdMediation final : public AdMediation {
+class DesktopAdMediation final : public AdMediation, private DesktopStandIn {
 public:
-    explicit DesktopAdMediation(DesktopAdSettings settings = DesktopAdSettings::FromConfig());
-    ~DesktopAdMediation() override;
+    using Interface = AdMediation;
 
-    void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
-    void SetUserId(const std::string& id) override { userId_ = id; }
-    void SetVerboseLogging(bool on) override { verbose_ = on; }
+    explicit DesktopAdMediation(DesktopAdSettings settings = DesktopAdSettings::FromConfig());
+
+    void SetSdkKey(const std::string& sdkKey) override { sdkKey_ = sdkKey; }
+    void SetUserId(const std::string& userId) override { userId_ = userId; }
+    void SetVerboseLogging(bool enabled) override { verbose_ = enabled; }
     void InitializeSdk() override;
     bool IsInitialized() const override { return initialized_; }
-    void SetHasUserConsent(bool consent) override { consent_ = consent; }
-    void SetUserSegmentName(const std::string& name) override { segment_ = name; }
+    void SetHasUserConsent(bool hasUserConsent) override { consent_ = hasUserConsent; }
+    bool HasUserConsent() const override { return consent_; }
+    void SetUserSegment(const std::string& name) override { segment_ = name; }
     float GetAdaptiveBannerHeight(float widthPixels) const override;
 
-    void CreateBanner(const std::string& unit, BannerPosition position) override;
-    void SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) override;
-    void ShowBanner(const std::string& unit) override;
-    void HideBanner(const std::string& unit) override;
-    void LoadInterstitial(const std::string& unit) override { Load(Kind::Interstitial, unit); }
-    bool IsInterstitialReady(const std::string& unit) const override { return Ready(Kind::Interstitial, unit); }
-    void ShowInterstitial(const std::string& unit, const std::string& placement, const std::string& customData) override {
-        Show(Kind::Interstitial, unit, placement);
+    void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
+    void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key, const std::string& value) override;
+    void ShowBanner(const std::string& adUnitId) override;
+    void HideBanner(const std::string& adUnitId) override;
+    void LoadInterstitial(const std::string& adUnitId) override { Load(Kind::Interstitial, adUnitId); }
+    bool IsInterstitialReady(const std::string& adUnitId) const override { return Ready(Kind::Interstitial, adUnitId); }
+    void ShowInterstitial(const std::string& adUnitId, const std::string& placement, const std::string&) override {
+        Show(Kind::Interstitial, adUnitId, placement);
     }
-    void LoadRewardedAd(const std::string& unit) override { Load(Kind::Rewarded, unit); }
-    bool IsRewardedAdReady(const std::string& unit) const override { return Ready(Kind::Rewarded, unit); }
-    void ShowRewardedAd(const std::string& unit, const std::string& placement, const std::string& customData) override {
-        Show(Kind::Rewarded, unit, placement);
+    void LoadRewardedAd(const std::string& adUnitId) override { Load(Kind::Rewarded, adUnitId); }
+    bool IsRewardedAdReady(const std::string& adUnitId) const override { return Ready(Kind::Rewarded, adUnitId); }
+    void ShowRewardedAd(const std::string& adUnitId, const std::string& placement, const std::string&) override {
+        Show(Kind::Rewarded, adUnitId, placement);
     }
 
     const std::string& SdkKey() const { return sdkKey_; }
     const std::string& UserId() const { return userId_; }
-    bool HasUserConsent() const { return consent_; }
-    const std::string& UserSegmentName() const { return segment_; }
-    std::string BannerExtraParameter(const std::string& unit, const std::string& key) const;
+    const std::string& UserSegment() const { return segment_; }
+    std::string BannerExtraParameter(const std::string& adUnitId, const std::string& key) const;
     const DesktopAdSettings& Settings() const { return settings_; }
     // Tests change the answers of later loads.
     DesktopAdSettings& MutableSettings() { return settings_; }
@@ -71,7 +77,7 @@ public:
 private:
     enum class Kind { Banner, Interstitial, Rewarded };
     struct Unit {
-        Kind kind;
+        Kind kind = Kind::Banner;
         std::string id;
         bool loading = false;
         bool ready = false;
@@ -82,27 +88,24 @@ private:
 
     Unit& UnitOf(Kind kind, const std::string& id);
     const Unit* FindUnit(Kind kind, const std::string& id) const;
-    AdCallbacks& CallbacksOf(Kind kind);
-    bool Ready(Kind kind, const std::string& unit) const;
-    void Load(Kind kind, const std::string& unit);
-    void Show(Kind kind, const std::string& unit, const std::string& placement);
-    void ShowBannerAd(Unit& unit);
-    // Runs `work` on the main thread after `seconds` of real time (the next frame for 0),
-    // unless this stand-in is gone by then.
-    void Later(double seconds, std::function<void(DesktopAdMediation&)> work);
-    AdInfo MakeAd(Kind kind, const std::string& unit, int filledBy, std::int64_t latencyMillis);
-    ErrorInfo MakeNoFill(std::int64_t latencyMillis);
+    FullScreenAdCallbacks& FullScreen(Kind kind) { return kind == Kind::Rewarded ? Rewarded : Interstitial; }
+    bool Ready(Kind kind, const std::string& adUnitId) const;
+    void Load(Kind kind, const std::string& adUnitId);
+    void Loaded(Kind kind, const std::string& adUnitId, double latency, bool fills, int filledBy);
+    void Show(Kind kind, const std::string& adUnitId, const std::string& placement);
+    void ShowBannerAd(const Unit& unit);
+    // Wraps `work` so that it runs only while this stand-in lives.
+    std::function<void()> Guarded(std::function<void()> work) const { return Life().Guard(std::move(work)); }
+    AdInfo MakeAd(Kind kind, const std::string& adUnitId, int filledBy, long long latencyMillis);
+    ErrorInfo MakeNoFill(long long latencyMillis) const;
     double Draw(double min, double max);
+    void Verbose(const std::string& text) const;
 
     DesktopAdSettings settings_;
     std::mt19937 random_;
-    std::shared_ptr<DesktopAdMediation*> alive_;
     std::vector<std::unique_ptr<Unit>> units_;
     std::string sdkKey_, userId_, segment_;
-    bool verbose_ = false;
-    bool starting_ = false;
-    bool initialized_ = false;
-    bool consent_ = false;
+    bool verbose_ = false, starting_ = false, initialized_ = false, consent_ = false;
 };
 
 }  // namespace services
