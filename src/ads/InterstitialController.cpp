@@ -22,7 +22,7 @@ void InterstitialController::LogWaterfallLoaded(const WaterfallInfo& waterfall) 
     LogWaterfallHead(waterfall);
     std::string description;
     for (const NetworkResponseInfo& response : waterfall.networkResponses) {
-        description = "Network -> " + NetworkText(response) + "\n...adLoadState: " + AdLoadStateName(response.adLoadState) +
+        description = "Network -> " + NetworkText(response) + "\n...adLoadState: " + std::string(AdLoadStateName(response.adLoadState)) +
                       "\n...latency: " + std::to_string(response.latencyMillis) +
                       " milliseconds\n...credentials: " + response.CredentialsText();
         if (response.error) description += "\n...error: " + ErrorText(response);

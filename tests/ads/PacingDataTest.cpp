@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdvertisementIdController.h"
 #include "ads/BannerHeight.h"
 #include "ads/RemoteAdvertisementData.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/json/Record.h"
+#include "platform/services/FakeAndroidBridge.h"
+#include "platform/services/Services.h"
 
 using namespace ads;
 
@@ -81,4 +84,17 @@ TEST(BannerHeightTest, FromDensityAndScreenHeight) {
                           Case{160, 720, 50}, Case{400, 1920, 120} /* 2.5 goes to 2 */}) {
         EXPECT_EQ(BannerHeight::For(c.dpi, c.height), c.expected) << c.dpi << " dpi, " << c.height << " px";
     }
+}
+
+TEST(AdvertisementIdControllerTest, IdOrNoneOrDefault) {
+    engine::HeadlessRunner run;
+    auto& android = services::Services::Install<services::FakeAndroidBridge>();
+    auto* controller = engine::SceneObject::Create("AdvertisementId")->AddBehaviour<AdvertisementIdController>();
+    EXPECT_EQ(controller->GetAdvertisingId(), "fake-advertising-id");
+    android.advertisingIdInfo = services::AdvertisingIdInfo{std::string(), false};
+    EXPECT_EQ(controller->GetAdvertisingId(), "none");
+    android.advertisingIdInfo = services::AdvertisingIdInfo{std::nullopt, false};
+    EXPECT_EQ(controller->GetAdvertisingId(), "none");
+    android.advertisingIdInfo.reset();
+    EXPECT_EQ(controller->GetAdvertisingId(), "DEFAULT");
 }

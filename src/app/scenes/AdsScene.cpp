@@ -1,4 +1,5 @@
 #include "ads/AdEventRaiser.h"
+#include "ads/AdvertisementIdController.h"
 #include "ads/AppLovinMaxManager.h"
 #include "ads/BannerManager.h"
 #include "ads/InterstitialManager.h"
@@ -117,6 +118,7 @@ void AddAds(engine::Scene& scene) {
     managers->AddBehaviour<ads::InterstitialManager>()->data = assets.remoteAdvertisementData;
     managers->AddBehaviour<ads::RewardedAdManager>()->data = assets.remoteAdvertisementData;
     managers->AddBehaviour<ads::BannerManager>();
+    managers->AddBehaviour<ads::AdvertisementIdController>();
 
     SceneObject::CreateIn(scene, "AdsQuickStart")->AddBehaviour<AdsQuickStart>();
 }
