@@ -72,9 +72,8 @@ void AdMark(SceneObject* parent, Vector2 position, float scale) {
 // The planets of the made-up game "Orbit Pop".
 void Planets(SceneObject* parent, Vector2 centre, float scale) {
     auto disc = render::Art::Disc();
-    Picture(parent, "Orbit", disc, centre, {560 * scale, 560 * scale}, Color::White().WithAlpha(0.08f));
     Picture(parent, "Planet", disc, centre, {380 * scale, 380 * scale}, Palette::Blue);
-    Picture(parent, "PlanetShade", disc, centre + Vector2{50, -40} * scale, {260 * scale, 260 * scale},
+    Picture(parent, "PlanetShade", disc, centre + Vector2{70, -60} * scale, {150 * scale, 150 * scale},
             Color::FromHex(0x2478D0));
     Picture(parent, "MoonRed", disc, centre + Vector2{-300, 170} * scale, {130 * scale, 130 * scale}, Palette::Red);
     Picture(parent, "MoonYellow", disc, centre + Vector2{280, 220} * scale, {90 * scale, 90 * scale}, Palette::Yellow);
