@@ -294,6 +294,8 @@ void Service::Start() {
     threads_.emplace_back([this] { http_->listen_after_bind(); });
     threads_.emplace_back([this] { https_->listen_after_bind(); });
     threads_.emplace_back([this] { ntp_.Run(); });
+    // A stop before the servers run would be lost, and their threads would never end.
+    while (!http_->is_running() || !https_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Service::Stop() {

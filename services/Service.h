@@ -46,7 +46,7 @@ public:
     // Binds the three ports; false with `error` naming the port when one cannot be had.
     bool Bind(std::string* error);
     Ports BoundPorts() const { return ports_; }
-    // Starts answering on background threads.
+    // Starts answering on background threads; returns once the servers run.
     void Start();
     // Stops every server and waits for their threads.
     void Stop();

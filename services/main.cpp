@@ -37,6 +37,10 @@ bool LoadProfile(const std::string& given) {
 int main(int argc, char** argv) {
     // Signals are taken by the main thread alone (sigwait below); the servers' threads inherit
     // the mask. A peer that hangs up must not end the program.
+    // A program started in the background inherits SIGINT ignored, and an ignored signal never
+    // reaches sigwait: take the default back first.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
