@@ -53,6 +53,7 @@ ReportRow ReadReport(std::string_view body, const ReportCipher& cipher) {
     }
     row.plain = json->dump(-1, ' ', false, Json::error_handler_t::replace);
     row.accepted = true;
+    row.body.clear();  // the decrypted text holds it all
     row.eventValidationId = report.eventValidationId;
     row.userKeyId = report.userKeyId;
     row.deviceKeyId = report.deviceKeyId;

@@ -77,7 +77,6 @@ CREATE TABLE IF NOT EXISTS reports (
   body BLOB NOT NULL, plain TEXT NOT NULL, event_validation_id TEXT NOT NULL, user_key_id TEXT NOT NULL,
   device_key_id TEXT NOT NULL, event_type TEXT NOT NULL, country TEXT NOT NULL, event_value REAL NOT NULL,
   revenue REAL NOT NULL, is_vpn INTEGER NOT NULL, is_cheat INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS reports_validation ON reports(event_validation_id);
 CREATE TABLE IF NOT EXISTS events (
   id INTEGER PRIMARY KEY AUTOINCREMENT, received_ms INTEGER NOT NULL, service TEXT NOT NULL, device TEXT NOT NULL,
   name TEXT NOT NULL, parameters TEXT NOT NULL, sequence INTEGER NOT NULL, UNIQUE(service, device, sequence));
@@ -107,9 +106,18 @@ bool Sound(sqlite3* db, std::string* why) {
 
 }  // namespace
 
-Store::Store(const fs::path& file) : file_(file) { OpenOrReplace(); }
+Store::Store(const fs::path& file) : file_(file) {
+    OpenOrReplace();
+    checkpointer_ = std::thread([this] { CheckpointLoop(); });
+}
 
 Store::~Store() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
     statements_.clear();
     if (db_) sqlite3_close_v2(db_);
 }
@@ -126,7 +134,7 @@ void Store::OpenOrReplace() {
                 char* error = nullptr;
                 // WAL with NORMAL sync: a commit is in the log before it returns, so a killed
                 // process loses nothing it acknowledged.
-                if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+                if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
                                  nullptr, nullptr, &error) == SQLITE_OK &&
                     sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK)
                     return;
@@ -152,6 +160,25 @@ void Store::OpenOrReplace() {
                              "); kept it as " + aside->string() + " and made a new one");
     }
     throw StoreError("cannot open the database " + file_.string());
+}
+
+void Store::CheckpointLoop() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        engine::Log::Warning("chroma-services: no checkpoint connection: " + std::string(sqlite3_errmsg(db)));
+        sqlite3_close_v2(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(500));
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(db, nullptr, stopping_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                  nullptr, nullptr);
+        lock.lock();
+    }
+    sqlite3_close_v2(db);
 }
 
 void Store::Exec(const char* sql) {
@@ -192,17 +219,52 @@ private:
 };
 }  // namespace
 
-std::int64_t Store::AddReport(const ReportRow& r) {
+std::int64_t Store::AddReport(const ReportRow& report) {
+    PendingReport mine{&report, 0, nullptr, false};
+    std::unique_lock lock(queueMutex_);
+    pending_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
+        }
+        // Lead: commit everything waiting, this report among it.
+        committing_ = true;
+        std::vector<PendingReport*> batch;
+        batch.swap(pending_);
+        lock.unlock();
+        CommitReports(batch);
+        lock.lock();
+        for (auto* p : batch) p->done = true;
+        committing_ = false;
+        committed_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.id;
+}
+
+void Store::CommitReports(const std::vector<PendingReport*>& batch) {
     std::lock_guard lock(mutex_);
-    auto& s = Prepared(
-        "INSERT INTO reports (received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, "
-        "device_key_id, event_type, country, event_value, revenue, is_vpn, is_cheat) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-    s.Bind(1, r.receivedMs).Bind(2, std::int64_t{r.accepted}).Bind(3, r.reason).BindBlob(4, r.body).Bind(5, r.plain);
-    s.Bind(6, r.eventValidationId).Bind(7, r.userKeyId).Bind(8, r.deviceKeyId).Bind(9, r.eventType).Bind(10, r.country);
-    s.Bind(11, r.eventValue).Bind(12, r.revenue).Bind(13, std::int64_t{r.isVpn}).Bind(14, std::int64_t{r.isCheat});
-    s.Run();
-    return sqlite3_last_insert_rowid(db_);
+    try {
+        auto exec = [this](const char* sql) { Exec(sql); };
+        Transaction<decltype(exec)> tx(exec);
+        auto& s = Prepared(
+            "INSERT INTO reports (received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, "
+            "device_key_id, event_type, country, event_value, revenue, is_vpn, is_cheat) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        for (auto* p : batch) {
+            const ReportRow& r = *p->row;
+            s.Bind(1, r.receivedMs).Bind(2, std::int64_t{r.accepted}).Bind(3, r.reason).BindBlob(4, r.body).Bind(5, r.plain);
+            s.Bind(6, r.eventValidationId).Bind(7, r.userKeyId).Bind(8, r.deviceKeyId).Bind(9, r.eventType);
+            s.Bind(10, r.country).Bind(11, r.eventValue).Bind(12, r.revenue).Bind(13, std::int64_t{r.isVpn});
+            s.Bind(14, std::int64_t{r.isCheat});
+            s.Run();
+            p->id = sqlite3_last_insert_rowid(db_);
+        }
+        tx.Commit();
+    } catch (...) {
+        for (auto* p : batch) p->error = std::current_exception();
+    }
 }
 
 std::vector<ReportRow> Store::LastReports(int limit) {

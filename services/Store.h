@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace services {
@@ -27,7 +30,7 @@ struct ReportRow {
     std::int64_t receivedMs = 0;
     bool accepted = false;
     std::string reason;  // why it was rejected
-    std::string body;    // as received
+    std::string body;    // as received, kept for rejected reports
     std::string plain;   // the decrypted JSON ("" when it did not decrypt)
     std::string eventValidationId, userKeyId, deviceKeyId, eventType, country;
     double eventValue = 0, revenue = 0;
@@ -62,6 +65,8 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // Reports arriving together are committed in one transaction (group commit); each call
+    // returns its own id once that transaction has committed.
     std::int64_t AddReport(const ReportRow& report);
     std::vector<ReportRow> LastReports(int limit);
     std::int64_t ReportCount();
@@ -95,10 +100,27 @@ private:
     void OpenOrReplace();
     void Exec(const char* sql);
     Statement& Prepared(const char* sql);
+    struct PendingReport {
+        const ReportRow* row;
+        std::int64_t id = 0;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void CommitReports(const std::vector<PendingReport*>& batch);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<PendingReport*> pending_;
+    bool committing_ = false;
+    // Checkpoints run on their own connection and thread, so no commit waits for one.
+    void CheckpointLoop();
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };
 
