@@ -20,10 +20,18 @@ public:
     SavedObject<T> defaultValues;
 
     // Binds to the file named after the asset and reads it. With no file, or one that does not
-    // decrypt or parse (which is first kept aside), the defaults are written. The live record is
+    // decrypt or parse (which is first kept aside), the defaults are written. A file that cannot
+    // be read at all is left as it is and the defaults live in memory only. The live record is
     // always the one parsed from the JSON text.
     void Init() override {
         _savedObject.emplace(Name());
+        if (_savedObject->Unreadable()) {
+            _savedObject->RunOnDefaults();
+            _savedObject->data = Extensions::ObjectExtensions::DeepCopy(defaultValues.data);
+            _savedObject->SaveJson();  // keeps the text; the file is not touched
+            _savedObject->LoadData();
+            return;
+        }
         std::string problem = _savedObject->ReadProblem();
         if (_savedObject->IsLoaded()) problem = ParseProblem();
         if (_savedObject->IsLoaded() && problem.empty()) return;
@@ -36,9 +44,11 @@ public:
     void SaveManual() override { Live().SaveJson(); }
 
     void Reset() override {
-        if (_savedObject) _savedObject->Delete();
+        if (_savedObject && !_savedObject->Unreadable()) _savedObject->Delete();
         _savedObject.reset();
     }
+
+    bool IsLive() const override { return _savedObject.has_value(); }
 
 protected:
     // The live record itself (not a copy).

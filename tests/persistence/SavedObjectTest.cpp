@@ -6,6 +6,7 @@
 #include "FileHelpers.h"
 #include "persistence/Cryptography.h"
 #include "persistence/SaveLoadManager.h"
+#include "persistence/SaveStatus.h"
 #include "persistence/SavedObjectBaseSO.h"
 #include "persistence/TestSavedObjectSO.h"
 #include "platform/engine/HeadlessRunner.h"
@@ -139,8 +140,11 @@ TEST(SavedObjectRecovery, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten
     }
 }
 
-TEST_F(SavedObjectTest, TheManagerLogsAnObjectThatCannotLoadAndGoesOn) {
+// A save that is there but cannot be read (here a folder in its place) is damaged input: the
+// object runs on its defaults in memory, the path is never written, and saving counts as failing.
+TEST_F(SavedObjectTest, AnUnreadableSaveRunsOnTheDefaultsAndIsNeverOverwritten) {
     std::filesystem::create_directory(run.DataDir() / "broken.zub");
+    std::filesystem::create_directory(run.DataDir() / "broken.zub" / "inside");
     SaveLoadManager* manager = nullptr;
     engine::SceneManager::Register("Scenes/Saves", [&](engine::Scene& scene) {
         manager = engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<SaveLoadManager>();
@@ -150,10 +154,20 @@ TEST_F(SavedObjectTest, TheManagerLogsAnObjectThatCannotLoadAndGoesOn) {
     });
     engine::SceneManager::LoadScene("Scenes/Saves");
 
-    EXPECT_TRUE(run.Logs().Contains("[SaveLoadManager] Cannot load BrokenObjectSO")) << run.Logs().Joined();
+    auto* broken = static_cast<CounterObjectSO*>(manager->GetSavedObjects()[0]);
+    EXPECT_EQ(broken->Data().count, 5);
+    broken->SetCount(6);
+    EXPECT_EQ(broken->Data().count, 6);
+    broken->Reset();
+    EXPECT_TRUE(std::filesystem::is_directory(run.DataDir() / "broken.zub" / "inside"));
+    EXPECT_EQ(FileNames(run.DataDir()), (std::vector<std::string>{"broken.zub", "counter.zub"}));
+    EXPECT_EQ(run.Logs().Count("the defaults apply until the next start and the file is left as it is"), 1)
+        << run.Logs().Joined();
+    EXPECT_TRUE(Norra::Toolbox::SaveStatus::Current().Failing());
+
     auto* counter = static_cast<CounterObjectSO*>(manager->GetSavedObjects()[2]);
     EXPECT_EQ(counter->Data().count, 5);
-    EXPECT_TRUE(std::filesystem::is_directory(run.DataDir() / "broken.zub"));
+    EXPECT_EQ(StoredJson(CounterFile()), R"({"count":5,"note":"new"})");
 }
 
 TEST_F(SavedObjectTest, TheExampleLogsAndDrawsItsValues) {

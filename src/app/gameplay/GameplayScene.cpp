@@ -138,6 +138,7 @@ gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& design
 }  // namespace
 
 void BuildGameplayScene(engine::Scene& scene) {
+    AddRunSaveLoadManager(scene);  // saves of a scene loaded alone; otherwise the first scene's
     const RunAssets assets = GetRunAssets();
     SceneObject* library = SceneObject::CreateIn(scene, "Designs");
     const DesignSet designs = MakeDesigns(library, assets);

@@ -4,10 +4,10 @@
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
-#include "persistence/SaveLoadManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
@@ -63,12 +63,6 @@ void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
     Listen(*splash, assets.onMainMenuLoaded, splash, [splash] { splash->SetActive(false); });
 }
 
-void AddSaveLoadManager(engine::Scene& scene) {
-    const RunAssets run = GetRunAssets();
-    auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
-    manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
-}
-
 // The start-up sequence; the loading scene shows its progress. The last step never completes,
 // so its beginning is what counts for the bar. The sequence sits on an object made after its
 // operations', so they are awake when it begins them.
@@ -89,12 +83,13 @@ void BuildFirstScene(engine::Scene& scene) {
         engine::Application::SetUrlOpener([](const std::string& url) { engine::Log::Info("Open URL: " + url); });
     SceneObject::CreateIn(scene, "Main Camera");
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
-    AddSaveLoadManager(scene);
+    AddRunSaveLoadManager(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);
     AddSceneLoader(scene, assets);
     AddTransition(scene);
+    AddSaveNotice(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }
