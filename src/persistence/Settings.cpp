@@ -23,7 +23,10 @@ const engine::Config::Json& Present(std::string_view pointer) {
 }
 
 std::string Kind(const engine::Config::Json& value) {
-    return value.is_string() ? "a text" : std::string("a ") + value.type_name();
+    if (value.is_string()) return "a text";
+    if (value.is_null()) return "null";
+    std::string name = value.type_name();
+    return (name.front() == 'a' || name.front() == 'o' ? "an " : "a ") + name;
 }
 }  // namespace
 
