@@ -7,7 +7,7 @@ namespace app {
 
 namespace {
 constexpr int kSortingOrder = 900;  // over the scenes, under the transition screen
-constexpr engine::Vector2 kPosition{0, -860};
+constexpr engine::Vector2 kPosition{0, -760};  // above the version line
 constexpr float kFontSize = 30;
 }  // namespace
 
