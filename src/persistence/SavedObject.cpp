@@ -76,12 +76,12 @@ void SavedObjectFile::LoadJson() {
 }
 
 void SavedObjectFile::WriteJson(std::string json) {
-    std::string cipher = Cryptography::Encrypt(json, K());
     _jsonString = std::move(json);
     if (!_unreadable.empty()) {
         SaveStatus::Current().Failed(_filePath, "is not written: it could not be read at start (" + _unreadable + ")");
         return;
     }
+    std::string cipher = Cryptography::Encrypt(_jsonString, K());
     std::string why;
     if (engine::Files::WriteAllTextAtomic(_filePath, cipher, &why)) SaveStatus::Current().Saved(_filePath);
     else SaveStatus::Current().Failed(_filePath, "cannot be written: " + why);

@@ -27,17 +27,14 @@ public:
         _savedObject.emplace(Name());
         if (_savedObject->Unreadable()) {
             _savedObject->RunOnDefaults();
-            _savedObject->data = Extensions::ObjectExtensions::DeepCopy(defaultValues.data);
-            _savedObject->SaveJson();  // keeps the text; the file is not touched
-            _savedObject->LoadData();
-            return;
+        } else {
+            std::string problem = _savedObject->ReadProblem();
+            if (_savedObject->IsLoaded()) problem = ParseProblem();
+            if (_savedObject->IsLoaded() && problem.empty()) return;
+            if (!problem.empty()) _savedObject->KeepAside(problem);
         }
-        std::string problem = _savedObject->ReadProblem();
-        if (_savedObject->IsLoaded()) problem = ParseProblem();
-        if (_savedObject->IsLoaded() && problem.empty()) return;
-        if (!problem.empty()) _savedObject->KeepAside(problem);
         _savedObject->data = Extensions::ObjectExtensions::DeepCopy(defaultValues.data);
-        _savedObject->SaveJson();
+        _savedObject->SaveJson();  // an unreadable file keeps only the text, in memory
         _savedObject->LoadData();
     }
 

@@ -98,7 +98,9 @@ protected:
     static void Check(const testsupport::ProgramResult& r, const std::string& what, bool damaged = true) {
         EXPECT_EQ(r.signal, 0) << what << ": stopped by signal " << r.signal << "\n" << r.err.substr(0, 2000);
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << what << ": exit " << r.exitCode << "\n" << r.err.substr(0, 2000);
-        if (damaged || r.exitCode != 0) EXPECT_FALSE(r.err.empty()) << what << ": no message";
+        if (damaged || r.exitCode != 0) {
+            EXPECT_FALSE(r.err.empty()) << what << ": no message";
+        }
     }
     static std::vector<Input> WrongRecords() {
         return {{"an array", "[1,2]"},          {"a text", "\"text\""},
@@ -111,11 +113,15 @@ protected:
 TEST_F(LoaderFuzz, GameSaves) {
     const std::string valid = R"({"BestScore":3})";
     for (const auto& [name, text] : BadForms(valid, WrongRecords(), random)) {
-        for (bool encrypted : {true, false}) {
-            FreshData();
-            Write(Data() / "scoredataso.zub", encrypted ? Encrypted(text) : text);
-            Check(Game(), "save, " + std::string(encrypted ? "encrypted " : "plain ") + name);
-        }
+        FreshData();
+        Write(Data() / "scoredataso.zub", Encrypted(text));
+        Check(Game(), "save, encrypted " + name);
+    }
+    // Files that are not Base64 at all take one path, whatever they hold.
+    for (const std::string& text : {std::string("garbage"), std::string(), std::string(5u << 20, 'A') + "!"}) {
+        FreshData();
+        Write(Data() / "scoredataso.zub", text);
+        Check(Game(), "save, plain " + text.substr(0, 10));
     }
     FreshData();
     std::filesystem::create_directories(Data() / "scoredataso.zub" / "inside");

@@ -42,7 +42,9 @@ TEST(ParseJson, RefusesTextsBeyondItsDepthAndSizeLimits) {
         auto value = records::TryParseJson(text, &error);
         EXPECT_EQ(value.has_value(), std::string(reason).empty()) << text.substr(0, 40) << ": " << error;
         EXPECT_NE(error.find(reason), std::string::npos) << error;
-        if (!value) EXPECT_THROW(records::ParseJson(text), records::JsonError);
+        if (!value) {
+            EXPECT_THROW(records::ParseJson(text), records::JsonError);
+        }
     }
     records::ParseLimits tight{.maxBytes = 8, .maxDepth = 2};
     EXPECT_TRUE(records::TryParseJson("[[1]]", nullptr, tight));
