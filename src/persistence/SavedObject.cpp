@@ -84,7 +84,7 @@ void SavedObjectFile::WriteJson(std::string json) {
     std::string cipher = Cryptography::Encrypt(_jsonString, K());
     std::string why;
     if (engine::Files::WriteAllTextAtomic(_filePath, cipher, &why)) SaveStatus::Current().Saved(_filePath);
-    else SaveStatus::Current().Failed(_filePath, "cannot be written: " + why);
+    else SaveStatus::Current().Failed(_filePath, "cannot be written: " + why, std::move(cipher));
 }
 
 void SavedObjectFile::RefuseRecord(const records::JsonError& error) {
@@ -101,6 +101,7 @@ void SavedObjectFile::RunOnDefaults() {
 void SavedObjectFile::Delete() {
     std::error_code ec;
     std::filesystem::remove(_filePath, ec);
+    SaveStatus::Current().Forget(_filePath);
 }
 
 void SavedObjectFile::KeepAside(std::string_view why) {

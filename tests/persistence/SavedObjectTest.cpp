@@ -205,9 +205,12 @@ TEST_F(SavedObjectTest, SaveFailuresAreToldOnceAndTheOldFilesStay) {
     int id = engine::Log::AddSink([&](const engine::LogLine& line) { told.push_back(line.text); });
     engine::Log::SetEnabled(false);
 
+    auto* other = MakeCounter("OtherObjectSO");
+    other->Init();
     auto gone = run.DataDir().string() + ".gone";
     std::filesystem::rename(run.DataDir(), gone);  // the folder goes away under the game
     counter->SetCount(2);
+    other->SetCount(20);
     counter->SetCount(3);
     EXPECT_TRUE(status.Failing());
     EXPECT_EQ(counter->Data().count, 3);
@@ -215,6 +218,8 @@ TEST_F(SavedObjectTest, SaveFailuresAreToldOnceAndTheOldFilesStay) {
     EXPECT_EQ(Cryptography::Decrypt(ReadFile(CounterFile()), kPassword), R"({"count":1,"note":"new"})");
     counter->SetCount(4);
     EXPECT_FALSE(status.Failing());
+    // The other object's last change was written again with this save.
+    EXPECT_EQ(Cryptography::Decrypt(ReadFile(run.DataDir() / "other.zub"), kPassword), R"({"count":20,"note":"new"})");
 
     engine::Log::SetEnabled(true);
     engine::Log::RemoveSink(id);
@@ -223,7 +228,7 @@ TEST_F(SavedObjectTest, SaveFailuresAreToldOnceAndTheOldFilesStay) {
                                     " cannot be written: No such file or directory"))
         << told[0];
     EXPECT_EQ(told[1], "[SaveLoadManager] Progress is being saved again");
-    EXPECT_EQ(run.Logs().Count("Progress can't be saved"), 2);  // the second one only in the log
+    EXPECT_EQ(run.Logs().Count("Progress can't be saved"), 3);  // the later ones only in the log
     EXPECT_EQ(Cryptography::Decrypt(ReadFile(CounterFile()), kPassword), R"({"count":4,"note":"new"})");
 }
 
