@@ -209,6 +209,7 @@ gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& design
 }  // namespace
 
 void BuildGameplayScene(engine::Scene& scene) {
+    AddRunSaveLoadManager(scene);  // saves of a scene loaded alone; otherwise the first scene's
     const RunAssets assets = GetRunAssets();
     Run run{};
     run.pace = SceneObject::CreateIn(scene, "Pace")->AddBehaviour<FieldPace>();

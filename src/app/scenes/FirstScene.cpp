@@ -6,6 +6,7 @@
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/Motion.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -115,6 +116,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSceneLoader(scene, assets);
     AddTransition(scene);
     AddAds(scene);
+    AddSaveNotice(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }
