@@ -51,7 +51,7 @@ void AddTransition(engine::Scene& scene) {
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
     uikit::MakeTitle(black->Owner(), {0, 120});
-    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -90}, 110, -300);
+    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -110}, 150, -300);
     auto* group = black->Owner()->AddBehaviour<ui::CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
