@@ -1,3 +1,4 @@
+#include "ads/AppLovinMaxManager.h"
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
@@ -19,7 +20,12 @@
 #include "startup/sceneloader/GlobalSettingsManager.h"
 #include "startup/sceneloader/LevelTransitionController.h"
 #include "startup/sceneloader/SceneLoader.h"
+#include "startup/startupoperations/ConsentPopupOperation.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
+#include "startup/startupoperations/OnlineServicesInitializer.h"
+#include "startup/startupoperations/PrivacyPolicyPopupOperation.h"
+#include "startup/startupoperations/SdkOperation.h"
+#include "startup/startupoperations/SessionData.h"
 #include "toolbox/internet/InternetChecker.h"
 
 namespace app {
@@ -75,11 +81,31 @@ void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
     Listen(*splash, assets.onMainMenuLoaded, splash, [splash] { splash->SetActive(false); });
 }
 
+bool askAsOnFirstStart = false;
+
+startup::SessionData* GetSessionData() { return engine::Assets::GetOrCreate<startup::SessionData>("SessionData"); }
+
+// Puts the start-up's own saved answers back to a new player's: the privacy and consent
+// questions come again and the session count starts over. Everything else is kept.
+class FirstStart : public engine::Behaviour {
+public:
+    std::vector<Norra::Toolbox::SavedObjectBase*> savedObjects;
+    void Awake() override {
+        engine::Log::Info("[FirstStart] Asking the start-up questions as on a first start");
+        for (auto* saved : savedObjects) {
+            saved->Reset();
+            saved->Init();
+        }
+    }
+};
+
 void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     const AdAssets ads = GetAdAssets();
-    manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
+    manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData, GetSessionData()};
+    if (askAsOnFirstStart)
+        manager->Owner()->AddBehaviour<FirstStart>()->savedObjects = {ads.policies, GetSessionData()};
 }
 
 // The connectivity checker that later screens ask through its singleton.
@@ -88,19 +114,83 @@ void AddInternetChecker(engine::Scene& scene) {
     checker->connectionInfo.onConnectionAvailable = engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onConnectionAvailable");
 }
 
+Norra::Toolbox::GameEvent* Channel(const std::string& name) { return engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>(name); }
+
+// A listener that joins its channel only when an operation enables it.
+Norra::Toolbox::GameEventListener* Awaited(SceneObject& parent, Norra::Toolbox::GameEvent* channel, engine::Object* target,
+                                           std::function<void()> call) {
+    auto* listener = Listen(parent, channel, target, std::move(call));
+    listener->SetEnabled(false);
+    return listener;
+}
+
+// The consent question, asked when the mediation layer says consent rules apply and the player
+// was never asked; it goes once the answer has reached the mediation layer.
+void AddConsentQuestion(SceneObject& steps, const AdAssets& ads) {
+    SceneObject* object = SceneObject::Create("ConsentPopup", &steps);
+    auto* consent = object->AddBehaviour<startup::ConsentPopupOperation>();
+    consent->policies = ads.policies;
+    consent->consentPopupScene = {std::string(ConsentPopupScenePath)};
+    Listen(*object, AdChannel("onTriggerUserConsentPopup"), consent, [consent] { consent->Begin(); });
+    auto* answered = Awaited(*object, AdChannel("onSetUserConsentStatus"), consent, [consent] { consent->Complete(); });
+    consent->onBegin.AddConfigured(answered, [answered] { answered->SetEnabled(true); });
+    consent->onComplete.AddConfigured(answered, [answered] { answered->SetEnabled(false); });
+}
+
+// The outside services, started together by one channel; the step is done when the remote
+// documents are handed over and the advertising consent is settled (at once where consent rules
+// do not apply, else by the player's answer), so the banner exists when the menu opens.
+startup::BaseOperationBehaviour* AddServiceStart(SceneObject& steps) {
+    SceneObject* group = SceneObject::Create("Services", &steps);
+    auto* consentSettled = SceneObject::Create("ConsentSettled", group)->AddBehaviour<startup::SdkOperation>();
+    consentSettled->sdkInitListener =
+        Awaited(*consentSettled->Owner(), AdChannel("onSetUserConsentStatus"), consentSettled, [consentSettled] { consentSettled->Complete(); });
+
+    SceneObject* object = SceneObject::Create("ServiceStart", group);
+    auto* sdk = object->AddBehaviour<startup::SdkOperation>();
+    sdk->triggerSdkInit = Channel("onTriggerSdkInit");
+    sdk->sdkInitListener = Awaited(*object, AdChannel("onApplovinMaxInitialized"), sdk, [sdk] { sdk->Complete(); });
+
+    // What the trigger starts, in this order.
+    SceneObject* starts = SceneObject::Create("ServiceStarts", object);
+    Listen(*starts, sdk->triggerSdkInit, starts, [] {
+        if (auto* max = ads::AppLovinMaxManager::Instance()) max->Init();
+    });
+
+    auto* both = group->AddBehaviour<startup::OperationSequence>();
+    both->sequenceType = startup::SequenceType::Simultaneous;
+    both->operations = {consentSettled, sdk};  // the wait for consent listens before the SDK starts
+    return both;
+}
+
 // The start-up sequence; the loading scene shows its progress. The last step never completes,
 // so its beginning is what counts for the bar. The sequence sits on an object made after its
 // operations', so they are awake when it begins them.
 void AddStartup(engine::Scene& scene) {
+    const AdAssets ads = GetAdAssets();
     SceneObject* steps = SceneObject::CreateIn(scene, "StartupOperations");
+    SceneObject::Create("OnlineServices", steps)->AddBehaviour<startup::OnlineServicesInitializer>();
+
+    auto* privacy = SceneObject::Create("PrivacyPolicy", steps)->AddBehaviour<startup::PrivacyPolicyPopupOperation>();
+    privacy->policies = ads.policies;
+    privacy->privacyPolicyScene = {std::string(PrivacyPolicyPopupScenePath)};
+    Listen(*privacy->Owner(), ads.onPoliciesAccepted, privacy, [privacy] { privacy->Complete(); });
+
+    AddConsentQuestion(*steps, ads);
+    startup::BaseOperationBehaviour* services = AddServiceStart(*steps);
     auto* openMenu = SceneObject::Create("FirstSceneLoading", steps)->AddBehaviour<startup::FirstSceneLoadingOperation>();
+
     auto* sequence =
         SceneObject::CreateIn(scene, std::string(StartupObjectName))->AddBehaviour<startup::LoadingOperationController>();
     sequence->sequenceType = startup::SequenceType::Consecutive;
-    sequence->operations = {openMenu};
+    sequence->operations = {privacy, services, openMenu};
+    for (startup::BaseOperationBehaviour* step : {static_cast<startup::BaseOperationBehaviour*>(privacy), services})
+        step->onComplete.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
     openMenu->onBegin.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
 }
 }  // namespace
+
+void SetFirstStart(bool firstStart) { askAsOnFirstStart = firstStart; }
 
 void BuildFirstScene(engine::Scene& scene) {
     // Until the local services serve the publisher's pages, a profile may ask only to log them.

@@ -1,0 +1,149 @@
+// The start-up as a new player meets it: the privacy question, the consent question where
+// consent rules apply, the services, then the banner and the menu; and a later start that goes
+// straight through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "app/scenes/AdAssets.h"
+#include "app/scenes/SceneBuilders.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Time.h"
+#include "platform/input/InputScript.h"
+#include "platform/services/FakeAdMediation.h"
+#include "platform/services/Services.h"
+#include "platform/ui/UISystem.h"
+#include "startup/operations/LoadingOperationController.h"
+#include "startup/sceneloader/LevelTransitionController.h"
+
+using engine::SceneManager;
+
+namespace {
+
+struct StartupFlow : ::testing::Test {
+    std::vector<std::string> opened;  // scenes in the order they were loaded
+    std::vector<std::string> marks;   // "Showed banner!" and the menu's load, in order
+    engine::HeadlessRunner run;
+    services::FakeAdMediation* sdk = nullptr;
+    int sink = 0;
+
+    ~StartupFlow() override { engine::Log::RemoveSink(sink); }
+
+    void StartApp(int consentDialogState) {
+        sdk = &services::Services::Install<services::FakeAdMediation>();
+        sdk->configuration.consentDialogState = consentDialogState;
+        app::RegisterScenes();
+        opened.clear();
+        marks.clear();
+        SceneManager::SceneLoaded().AddListener([this](engine::Scene* s) {
+            opened.push_back(s->Name());
+            if (s->Path() == app::MainMenuScenePath) marks.push_back("menu loaded");
+        });
+        engine::Log::RemoveSink(sink);
+        sink = engine::Log::AddSink([this](const engine::LogLine& l) {
+            if (l.text == "Showed banner!") marks.push_back(l.text);
+        }, true);
+        SceneManager::LoadScene(app::FirstScenePath);
+    }
+    static bool Loaded(std::string_view path) { return SceneManager::GetSceneByPath(path) != nullptr; }
+    static bool MenuInteractive() {
+        auto* transition = startup::LevelTransitionController::Instance();
+        return Loaded(app::MainMenuScenePath) && transition && !transition->blockImage->Enabled() &&
+               ui::UISystem::Get().LocateButton("PlayBtn");
+    }
+    static bool Shown(const std::string& button) { return ui::UISystem::Get().LocateButton(button).has_value(); }
+    // Steps until `done`; the game seconds it took, or the limit.
+    double StepUntil(const std::function<bool()>& done, double limit = 20) {
+        const double start = engine::Time::RealtimeSinceStartupAsDouble();
+        while (!done() && engine::Time::RealtimeSinceStartupAsDouble() - start < limit) run.Step();
+        return engine::Time::RealtimeSinceStartupAsDouble() - start;
+    }
+    void Press(const std::string& button) {
+        auto where = ui::UISystem::Get().LocateButton(button);
+        ASSERT_TRUE(where) << button << " is not shown";
+        input::PushTap(input::Input::System(), *where);
+        run.Step();
+    }
+    static startup::LoadingOperationController* Sequence() {
+        return SceneManager::GetSceneByPath(app::FirstScenePath)
+            ->Find(app::StartupObjectName)
+            ->GetBehaviour<startup::LoadingOperationController>();
+    }
+    bool Opened(const std::string& name) const { return std::find(opened.begin(), opened.end(), name) != opened.end(); }
+};
+
+TEST_F(StartupFlow, FirstStartAcceptThenAgreeThenBannerAndMenuThenASecondStartAsksNothing) {
+    StartApp(1);  // consent rules apply
+    EXPECT_LT(StepUntil([] { return Shown("AcceptBtn"); }), 0.1);
+    run.AdvanceSeconds(2);  // the question waits for the player, the services wait for it
+    EXPECT_TRUE(Shown("AcceptBtn"));
+    EXPECT_FALSE(Loaded(app::ConsentPopupScenePath));
+    EXPECT_FALSE(Loaded(app::MainMenuScenePath));
+    EXPECT_FALSE(sdk->WasCalled("InitializeSdk"));
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 0);
+
+    Press("AcceptBtn");
+    EXPECT_LT(StepUntil([] { return Shown("AgreeBtn"); }), 1.0);
+    EXPECT_FALSE(Loaded(app::PrivacyPolicyPopupScenePath));
+    run.AdvanceSeconds(2);
+    EXPECT_FALSE(Loaded(app::MainMenuScenePath));  // the menu waits for the answer
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 1);
+
+    Press("AgreeBtn");
+    EXPECT_LT(StepUntil(MenuInteractive), 2.0);
+    EXPECT_EQ(marks, (std::vector<std::string>{"Showed banner!", "menu loaded"}));
+    EXPECT_TRUE(sdk->WasCalled("ShowBanner"));
+    EXPECT_FALSE(Loaded(app::ConsentPopupScenePath));
+    EXPECT_FALSE(Loaded(app::LoadingScenePath));
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 3);
+    auto* policies = app::GetAdAssets().policies;
+    EXPECT_TRUE(policies->IsAccepted());
+    EXPECT_EQ(policies->HasUserConsent(), 1);
+
+    run.Restart();
+    StartApp(1);
+    EXPECT_LT(StepUntil(MenuInteractive), 1.5);
+    EXPECT_EQ(opened, (std::vector<std::string>{"First", "Loading", "MainMenu"}));
+    EXPECT_TRUE(sdk->WasCalled("ShowBanner"));
+}
+
+TEST_F(StartupFlow, WhereConsentRulesDoNotApplyOnlyThePrivacyQuestionIsAsked) {
+    StartApp(2);
+    StepUntil([] { return Shown("AcceptBtn"); });
+    Press("AcceptBtn");
+    EXPECT_LT(StepUntil(MenuInteractive), 1.5);
+    EXPECT_FALSE(Opened("ConsentPopup"));
+    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 1);
+    EXPECT_TRUE(sdk->WasCalled("ShowBanner"));
+}
+
+TEST_F(StartupFlow, RefusedConsentIsNotAskedAgainAndAFirstStartAsksBothAgain) {
+    StartApp(1);
+    StepUntil([] { return Shown("AcceptBtn"); });
+    Press("AcceptBtn");
+    StepUntil([] { return Shown("RefuseBtn"); });
+    Press("RefuseBtn");
+    StepUntil(MenuInteractive);
+    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 0);
+
+    run.Restart();
+    StartApp(1);
+    StepUntil(MenuInteractive);
+    EXPECT_FALSE(Opened("PrivacyPolicyPopup"));
+    EXPECT_FALSE(Opened("ConsentPopup"));
+    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 0);
+
+    run.Restart();
+    app::SetFirstStart(true);
+    StartApp(1);
+    app::SetFirstStart(false);
+    StepUntil([] { return Shown("AcceptBtn"); });
+    Press("AcceptBtn");
+    EXPECT_LT(StepUntil([] { return Shown("AgreeBtn"); }), 1.0);
+}
+
+}  // namespace
