@@ -81,6 +81,8 @@ TEST_F(PopupScenes, RefusingConsentStoresZeroLogsItTwiceAndTellsTheSdk) {
 }
 
 TEST_F(PopupScenes, FirstSceneStartsTheAdsWithTheSettingsAndShowsTheBanner) {
+    app::GetAdAssets().policies->Init();
+    app::GetAdAssets().policies->SetIsAccepted(true);
     SceneManager::LoadScene(app::FirstScenePath);
     run.AdvanceSeconds(0.5);
     auto* max = ads::AppLovinMaxManager::Instance();
