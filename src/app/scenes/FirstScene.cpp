@@ -143,8 +143,12 @@ void AddConsentQuestion(SceneObject& steps, const AdAssets& ads) {
 startup::BaseOperationBehaviour* AddServiceStart(SceneObject& steps) {
     SceneObject* group = SceneObject::Create("Services", &steps);
     auto* consentSettled = SceneObject::Create("ConsentSettled", group)->AddBehaviour<startup::SdkOperation>();
-    consentSettled->sdkInitListener =
-        Awaited(*consentSettled->Owner(), AdChannel("onSetUserConsentStatus"), consentSettled, [consentSettled] { consentSettled->Complete(); });
+    // The channel is raised before the mediation layer brings the ad formats up, within the same
+    // call: the step completes after that call, once the banner exists.
+    consentSettled->sdkInitListener = Awaited(*consentSettled->Owner(), AdChannel("onSetUserConsentStatus"), consentSettled,
+                                              [consentSettled] {
+                                                  consentSettled->Invoke("Complete", [consentSettled] { consentSettled->Complete(); }, 0);
+                                              });
 
     SceneObject* object = SceneObject::Create("ServiceStart", group);
     auto* sdk = object->AddBehaviour<startup::SdkOperation>();

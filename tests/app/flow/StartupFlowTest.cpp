@@ -73,6 +73,15 @@ struct StartupFlow : ::testing::Test {
             ->Find(app::StartupObjectName)
             ->GetBehaviour<startup::LoadingOperationController>();
     }
+    // The banner is shown once, after the mediation layer has made it.
+    void ExpectBannerCreatedThenShown() const {
+        const auto& calls = sdk->Calls();
+        auto starts = [](const char* prefix) { return [prefix](const std::string& c) { return c.starts_with(prefix); }; };
+        auto created = std::find_if(calls.begin(), calls.end(), starts("CreateBanner"));
+        auto shown = std::find_if(calls.begin(), calls.end(), starts("ShowBanner"));
+        EXPECT_TRUE(created < shown && shown != calls.end());
+        EXPECT_EQ(sdk->CallCount("ShowBanner"), 1);
+    }
     bool Opened(const std::string& name) const { return std::find(opened.begin(), opened.end(), name) != opened.end(); }
 };
 
@@ -96,7 +105,7 @@ TEST_F(StartupFlow, FirstStartAcceptThenAgreeThenBannerAndMenuThenASecondStartAs
     Press("AgreeBtn");
     EXPECT_LT(StepUntil(MenuInteractive), 2.0);
     EXPECT_EQ(marks, (std::vector<std::string>{"Showed banner!", "menu loaded"}));
-    EXPECT_TRUE(sdk->WasCalled("ShowBanner"));
+    ExpectBannerCreatedThenShown();
     EXPECT_FALSE(Loaded(app::ConsentPopupScenePath));
     EXPECT_FALSE(Loaded(app::LoadingScenePath));
     EXPECT_EQ(Sequence()->DoneOperationCount(), 3);
@@ -108,7 +117,7 @@ TEST_F(StartupFlow, FirstStartAcceptThenAgreeThenBannerAndMenuThenASecondStartAs
     StartApp(1);
     EXPECT_LT(StepUntil(MenuInteractive), 1.5);
     EXPECT_EQ(opened, (std::vector<std::string>{"First", "Loading", "MainMenu"}));
-    EXPECT_TRUE(sdk->WasCalled("ShowBanner"));
+    ExpectBannerCreatedThenShown();
 }
 
 TEST_F(StartupFlow, WhereConsentRulesDoNotApplyOnlyThePrivacyQuestionIsAsked) {
@@ -118,7 +127,7 @@ TEST_F(StartupFlow, WhereConsentRulesDoNotApplyOnlyThePrivacyQuestionIsAsked) {
     EXPECT_LT(StepUntil(MenuInteractive), 1.5);
     EXPECT_FALSE(Opened("ConsentPopup"));
     EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 1);
-    EXPECT_TRUE(sdk->WasCalled("ShowBanner"));
+    ExpectBannerCreatedThenShown();
 }
 
 TEST_F(StartupFlow, RefusedConsentIsNotAskedAgainAndAFirstStartAsksBothAgain) {
