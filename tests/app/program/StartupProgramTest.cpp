@@ -1,0 +1,125 @@
+// The game program's start-up from an empty data folder, headless, as a script plays it: accept
+// the privacy policy, agree to personalised ads, reach the menu; with the local services up,
+// with nothing listening on their ports, and with ports that take connections and never answer;
+// then a second start that asks nothing.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "GameProcess.h"
+#include "ServiceProcess.h"
+
+namespace {
+
+using gametest::Result;
+
+// A loopback port that takes connections into its backlog and never answers; closed, a port
+// where nothing listens.
+class SilentPort {
+public:
+    explicit SilentPort(bool listening) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+        if (listening) listen(fd_, 64);
+        else Close();
+    }
+    ~SilentPort() { Close(); }
+    int port = 0;
+
+private:
+    void Close() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
+struct Ports {
+    int http, https, ntp;
+};
+
+// Every loopback address of the profile moved to `ports`: "127.0.0.1:8470" and ":8471" in texts,
+// the time servers' port 8123.
+void MovePorts(nlohmann::ordered_json& j, const Ports& ports) {
+    if (j.is_object() || j.is_array()) {
+        for (auto& [key, value] : j.items()) {
+            if (key == "port" && value == 8123) value = ports.ntp;
+            else MovePorts(value, ports);
+        }
+    } else if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        for (auto [from, to] : {std::pair{":8470", ports.http}, std::pair{":8471", ports.https}})
+            for (size_t at; (at = s.find(std::string("127.0.0.1") + from)) != std::string::npos;)
+                s.replace(at + 9, 5, ":" + std::to_string(to));
+        j = s;
+    }
+}
+
+class StartupProgram : public ::testing::Test, protected gametest::GameProcess {
+protected:
+    // A profile like the default one, with consent rules that apply and the services at `ports`.
+    std::string Profile(const Ports& ports, const std::filesystem::path& pinFile = {}) {
+        auto profile = nlohmann::ordered_json::parse(
+            engine::Files::ReadAllText(testsupport::BinDir() / "config" / "dev.json").value_or("{}"));
+        profile["sdk"]["adMediation"]["consentDialogState"] = 1;
+        if (!pinFile.empty()) profile["pinning"]["publicKeyFile"] = pinFile.string();
+        MovePorts(profile, ports);
+        return Write("profile.json", profile.dump(1)).string();
+    }
+    Result FirstStart(const std::string& profile, double seconds) {
+        const auto script = Write("answers.txt", "at 0.5 press AcceptBtn\nat 1.5 press AgreeBtn\n");
+        return Game({"--headless", "--verbose", "--config", profile, "--input-script", script.string(), "--seconds",
+                     std::to_string(seconds)});
+    }
+    static void ExpectMenuAfterBothQuestions(const Result& r) {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("scenes=Scenes/First,Scenes/MainMenu\n"), std::string::npos) << r.out;
+        for (const char* line : {"Operation complete PrivacyPolicy", "Operation complete ConsentPopup", "HasUserConsent 1",
+                                 "Operation complete Services", "Showed banner!", "[ApplovinMAX] ShowBanner"})
+            EXPECT_NE(r.err.find(line), std::string::npos) << line;
+    }
+    // No script: a popup would wait for a press that never comes.
+    void ExpectASecondStartAsksNothing(const std::string& profile) {
+        const Result r = Game({"--headless", "--verbose", "--config", profile, "--seconds", "3"});
+        EXPECT_NE(r.out.find("scenes=Scenes/First,Scenes/MainMenu\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("Operation begin ConsentPopup"), std::string::npos);
+        EXPECT_NE(r.err.find("Showed banner!"), std::string::npos);
+    }
+};
+
+TEST_F(StartupProgram, ServicesUp) {
+    const auto dataDir = io / "services";
+    servicetest::PrepareDataDir(dataDir);
+    servicetest::ServiceProcess service(dataDir);
+    ASSERT_TRUE(service.Started()) << service.Stderr();
+    const std::string profile = Profile({service.http, service.https, service.ntp}, dataDir / "report-key.pin");
+    ExpectMenuAfterBothQuestions(FirstStart(profile, 5));
+    ExpectASecondStartAsksNothing(profile);
+}
+
+TEST_F(StartupProgram, ServicesDownOrHanging) {
+    for (bool hanging : {false, true}) {
+        SilentPort http(hanging), https(hanging);
+        const std::string profile = Profile({http.port, https.port, http.port});
+        std::filesystem::remove_all(io / "data");
+        // Hanging services answer nothing: the start waits for the services' time-outs.
+        ExpectMenuAfterBothQuestions(FirstStart(profile, hanging ? 12 : 5));
+        ExpectASecondStartAsksNothing(profile);
+    }
+}
+
+}  // namespace
