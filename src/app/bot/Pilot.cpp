@@ -222,14 +222,14 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
               [](const Live& a, const Live& b) { return a.band.lo < b.band.lo; });
 }
 
-const Affine2D& Pilot::Live::ToLocal(int step) {
-    const size_t index = static_cast<size_t>(step) / 2 - 1;  // steps 2, 4, 6, ... are checked
+// Works out the steps ahead up to `index`.
+void Pilot::Live::LookAhead(size_t index) {
+    auto ahead = [](const Affine2D& m) { return Ahead{m, std::sqrt(std::fabs(m.a * m.d - m.b * m.c))}; };
     if (toLocal.empty()) {
-        toLocal.push_back(toLocalNow * ScaleMotion(motion, share));
+        toLocal.push_back(ahead(toLocalNow * ScaleMotion(motion, share)));
         twoStepsBack = ScaleMotion(motion, 2 * share);
     }
-    while (toLocal.size() <= index) toLocal.push_back(toLocal.back() * twoStepsBack);
-    return toLocal[index];
+    while (toLocal.size() <= index) toLocal.push_back(ahead(toLocal.back().toLocal * twoStepsBack));
 }
 
 namespace {
@@ -387,9 +387,8 @@ int Pilot::Follow(const Ball& ball, const Plan& plan, Path path, int firstStep, 
         for (size_t i = 0; i < liveCount_ && live_[i].band.lo <= y; ++i) {  // in order of their lowest reach
             Live& hazard = live_[i];
             if (hazard.tracked->color == path.color || y > hazard.band.hi) continue;
-            const Affine2D& toLocal = hazard.ToLocal(step);
-            const float localRadius = checked * std::sqrt(std::fabs(toLocal.a * toLocal.d - toLocal.b * toLocal.c));
-            if (hazard.tracked->shape.Touches(toLocal.Apply({x, y}), localRadius)) return step;
+            const Live::Ahead& ahead = hazard.ToLocal(step);
+            if (hazard.tracked->shape.Touches(ahead.toLocal.Apply({x, y}), checked * ahead.scale)) return step;
         }
     }
     return plan.horizon + 1;

@@ -15,6 +15,7 @@
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Art.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -42,6 +43,7 @@ SceneObject* MakeCamera(engine::Scene& scene, SceneObject* ball) {
     killZone->transform().SetLocalPosition({0, -kViewHalfHeight - 0.8f, 10});
     auto* trigger = killZone->AddBehaviour<engine::BoxCollider2D>();
     trigger->SetIsTrigger(true);
+    trigger->SetLayer(RunLayers::Field);
     trigger->SetSize({14, 1});
     return camera;
 }
@@ -139,6 +141,7 @@ gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& design
 
 void BuildGameplayScene(engine::Scene& scene) {
     const RunAssets assets = GetRunAssets();
+    engine::PhysicsWorld2D::Current().SetLayersMeet(RunLayers::Field, RunLayers::Field, false);
     SceneObject* library = SceneObject::CreateIn(scene, "Designs");
     const DesignSet designs = MakeDesigns(library, assets);
 

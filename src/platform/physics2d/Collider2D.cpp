@@ -1,5 +1,6 @@
 #include "platform/physics2d/Collider2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -23,6 +24,16 @@ void Collider2D::SetIsTrigger(bool trigger) {
     isTrigger_ = trigger;
     if (!world_) return;
     PhysicsWorld2D* world = world_;  // pairs are made again with the new kind
+    world->RemoveCollider(*this);
+    world->AddCollider(*this);
+}
+
+void Collider2D::SetLayer(int layer) {
+    layer = std::clamp(layer, 0, PhysicsWorld2D::kLayers - 1);
+    if (layer_ == layer) return;
+    layer_ = layer;
+    if (!world_) return;
+    PhysicsWorld2D* world = world_;  // pairs are made again with the new layer
     world->RemoveCollider(*this);
     world->AddCollider(*this);
 }

@@ -58,6 +58,13 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& body) {
     body.moving_ = false;
 }
 
+void PhysicsWorld2D::SetLayersMeet(int a, int b, bool meet) {
+    if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return;
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    meets_[a] = meet ? meets_[a] | bitB : meets_[a] & ~bitB;
+    meets_[b] = meet ? meets_[b] | bitA : meets_[b] & ~bitA;
+}
+
 // ---- the step ----
 
 void PhysicsWorld2D::PhysicsStep(float) {
@@ -194,6 +201,7 @@ void PhysicsWorld2D::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     const Collider2D& ca = *a->collider;
     const Collider2D& cb = *b->collider;
     if (!ca.IsTrigger() && !cb.IsTrigger()) return;
+    if (!LayersMeet(ca.Layer(), cb.Layer())) return;
     if (ca.Owner() == cb.Owner()) return;
     const ColliderEntry* shorter = a->contacts.size() <= b->contacts.size() ? a : b;
     const ColliderEntry* other = shorter == a ? b : a;

@@ -6,6 +6,9 @@
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -54,7 +57,12 @@ struct ColliderEntry {
 
 class PhysicsWorld2D final : public EngineSystem {
 public:
+    static constexpr int kLayers = 32;
     static PhysicsWorld2D& Current() { return World::Current().GetSystem<PhysicsWorld2D>(); }
+
+    // Whether colliders on layers `a` and `b` meet (both ways); for pairs that begin afterwards.
+    void SetLayersMeet(int a, int b, bool meet);
+    bool LayersMeet(int a, int b) const { return (meets_[a] >> b & 1u) != 0; }
 
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
@@ -62,6 +70,7 @@ public:
     void RemoveBody(Rigidbody2D& body);
     bool Touching(const ColliderEntry& a, const ColliderEntry& b) const;
 
+    PhysicsWorld2D() { std::fill(std::begin(meets_), std::end(meets_), ~0u); }
     void PhysicsStep(float fixedDeltaTime) override;
 
     // Called by the broad phase for pairs whose enlarged boxes have begun to overlap.
@@ -101,6 +110,7 @@ private:
     std::vector<Contact> contacts_;  // a null `a` marks a free slot
     std::vector<int> freeContacts_;
     std::vector<Entering> entered_;
+    uint32_t meets_[kLayers];
 };
 
 }  // namespace engine
