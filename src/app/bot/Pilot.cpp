@@ -67,6 +67,11 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const gameplay::PlayerMove& move = *ball.move;
     leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
     See(ball, field);
+    // With no physics step in this frame, a tap now moves the ball just as one in the last frame
+    // would have: that frame's judgement holds.
+    const long long frame = engine::Time::FrameCount();
+    if (StepsThisFrame() == 0 && judgedFrame_ == frame - 1) return false;
+    judgedFrame_ = frame;
     const float y = move.transform().Position().y, speed = move.speed;
     const float floor = ball.camera->transform().Position().y + ball.killZoneTop + ball.radius + 2 * kMargin;
     const std::vector<Interval> zones = Zones(floor);

@@ -123,6 +123,7 @@ private:
     std::vector<Changer> changers_;
     std::vector<Interval> danger_;
     float leapHeight_ = 0;
+    long long judgedFrame_ = -1;  // the last frame that weighed its plans
     // The ball's path with no tap, in this frame.
     long long fallFrame_ = -1;
     std::vector<Path> fall_;
