@@ -49,6 +49,8 @@ protected:
     Collider2D() = default;
     // The shape has changed: it is measured again at the next physics step.
     void ShapeChanged();
+    // Leaves the world and joins it again, so its pairs are made anew (a new kind or layer).
+    void Rejoin();
 
 private:
     friend class PhysicsWorld2D;
