@@ -177,8 +177,9 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
     SceneObject* root = field.Owner();
     for (int i = 0; i < root->ChildCount(); ++i) {
         SceneObject* item = root->GetChild(i);
+        if (!item->ActiveSelf()) continue;
         const float itemY = item->transform().Position().y;
-        if (!item->ActiveSelf() || itemY < at.y - kSightBelow || itemY > at.y + kSightAbove) continue;
+        if (itemY < at.y - kSightBelow || itemY > at.y + kSightAbove) continue;
         const Item& seen = ItemOf(item, *ball.view);
         if (gameplay::ColorChanger* changer = seen.changer) {
             if (changer->collider2D && changer->collider2D->Enabled())
