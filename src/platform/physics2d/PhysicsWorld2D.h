@@ -51,7 +51,10 @@ struct ColliderEntry {
     b2CircleShape circle;
     std::vector<b2PolygonShape> pieces;
     std::vector<b2PolygonShape> unitPieces;  // of the outline as it is, for uniform scales
-    std::vector<b2AABB> pieceBoxes;
+    std::vector<b2AABB> pieceBoxes;  // made when a pair is tested, again after each move
+    bool boxesStale = true;
+    b2Vec2 reachCenter{0, 0};  // a circle about the baked pieces, in their own space
+    float reach = 0;
     std::vector<int> contacts;
 };
 
@@ -100,7 +103,8 @@ private:
     const Rigidbody2D* BodyOf(ColliderEntry& e);
     static bool SameRelativePlace(const Contact& c);
     static b2AABB Bounds(const ColliderEntry& e);
-    static bool Overlap(const ColliderEntry& a, const ColliderEntry& b);
+    bool Overlap(ColliderEntry& a, ColliderEntry& b);
+    static void PlacePieceBoxes(ColliderEntry& e);
 
     b2BroadPhase broadPhase_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
