@@ -343,16 +343,24 @@ Pilot::Plan Pilot::Climb(int firstTap, Interval to, float tapSpeed) const {
 // The first step at which the plan meets a segment of another colour or the kill zone, or one
 // past its horizon. Until its first tap a plan follows the ball's fall, worked out once a frame.
 int Pilot::FirstHit(const Ball& ball, const Plan& plan) {
-    if (plan.firstTap <= 1) return Follow(ball, plan, Start(ball), 1, nullptr);
+    if (plan.firstTap == 1) return Follow(ball, plan, Start(ball), 1, nullptr);
     if (fallFrame_ != engine::Time::FrameCount()) {
         fallFrame_ = engine::Time::FrameCount();
         fall_.clear();
         fallHit_ = Follow(ball, {0, kInfinity, 0, -kInfinity, kMaxSteps}, Start(ball), 1, &fall_);
     }
-    if (fallHit_ < plan.firstTap) return fallHit_;
-    Path from = fall_[static_cast<size_t>(plan.firstTap - 1)];
+    // The step of the plan's first tap: its own, or the first hover tap along the fall.
+    int tapStep = plan.firstTap;
+    if (tapStep == 0) {
+        tapStep = 1;
+        while (tapStep <= fallHit_ && tapStep <= plan.horizon &&
+               !(fall_[static_cast<size_t>(tapStep - 1)].speed <= 0 && fall_[static_cast<size_t>(tapStep - 1)].y <= plan.hoverAt))
+            ++tapStep;
+    }
+    if (fallHit_ < tapStep || tapStep > plan.horizon) return std::min(fallHit_, plan.horizon + 1);
+    Path from = fall_[static_cast<size_t>(tapStep - 1)];
     from.arrived = from.highest >= plan.climbTo;
-    return Follow(ball, plan, from, plan.firstTap, nullptr);
+    return Follow(ball, plan, from, tapStep, nullptr);
 }
 
 Pilot::Path Pilot::Start(const Ball& ball) {
