@@ -152,7 +152,7 @@ startup::BaseOperationBehaviour* AddServiceStart(SceneObject& steps) {
 
     SceneObject* object = SceneObject::Create("ServiceStart", group);
     auto* sdk = object->AddBehaviour<startup::SdkOperation>();
-    sdk->triggerSdkInit = Channel("onTriggerSdkInit");
+    sdk->triggerSdkInit = Channel("triggerSdkInit");
     sdk->sdkInitListener = Awaited(*object, AdChannel("onApplovinMaxInitialized"), sdk, [sdk] { sdk->Complete(); });
 
     // What the trigger starts, in this order.
