@@ -1,0 +1,96 @@
+#pragma once
+// The sending half of the desktop analytics stand-ins: events handed over on the main thread are
+// numbered, batched and posted to the collectors of chroma-services from one worker thread.
+// While the collector cannot be reached they wait in a bounded spool file in the data folder
+// (the oldest dropped first, with one warning) and go out in order once it answers again.
+//
+// Submit is the only call the main thread makes per event: it copies the event into a queue and
+// returns. Log lines of the worker are handed to the main thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+class MainThreadQueue;
+}
+
+namespace services {
+
+// A value of an event parameter or custom field.
+using CollectedValue = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+using CollectedFields = std::vector<std::pair<std::string, CollectedValue>>;
+
+struct CollectedEvent {
+    std::int64_t seq = 0;
+    std::string service;  // the collector it is meant for: "app-analytics", "game-analytics", "social"
+    std::string name;
+    CollectedFields params;
+    double time = 0;  // seconds since the epoch, when handed over
+};
+
+class DesktopCollector {
+public:
+    struct Options {
+        std::filesystem::path spoolFile;  // empty: nothing is kept across runs
+        size_t spoolLimit = 10000;        // events kept while the collector is away
+        size_t batchSize = 100;
+        double flushSeconds = 0.25;       // how long a partial batch waits for more
+        double maxRetrySeconds = 30;      // the longest wait between attempts while away
+    };
+    // Posts one batch (a JSON text) to the collector of `service`; true when it was taken. Runs on
+    // the worker thread and must give up within a few seconds.
+    using Transport = std::function<bool(const std::string& service, const std::string& body, std::string& error)>;
+
+    DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo);
+    // Makes one last attempt, then keeps what is left in the spool.
+    ~DesktopCollector();
+    DesktopCollector(const DesktopCollector&) = delete;
+    DesktopCollector& operator=(const DesktopCollector&) = delete;
+
+    // Main thread: numbers the event and queues it.
+    void Submit(std::string service, std::string name, CollectedFields params);
+    // Events not yet taken by the collector.
+    size_t Pending() const;
+    // Waits (real time) until nothing is pending; false on time-out.
+    bool WaitUntilSent(double seconds) const;
+    bool Reachable() const { return reachable_; }
+
+    // The batch body: {"events":[{"seq","service","name","params","time"},...]}.
+    static std::string BatchBody(const std::vector<CollectedEvent>& events, size_t from, size_t count);
+
+private:
+    void Run();
+    void LoadSpool();
+    void WriteSpool(const std::deque<CollectedEvent>& events);
+    void Say(bool warning, std::string line);
+    void DropOldestOverLimit();
+
+    Options options_;
+    Transport transport_;
+    std::shared_ptr<engine::MainThreadQueue> logTo_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::deque<CollectedEvent> pending_;
+    std::int64_t nextSeq_ = 1;
+    bool stop_ = false;
+    bool droppedWarned_ = false;
+    bool spoolDirty_ = false;
+    bool spoolOnDisk_ = false;
+    std::atomic<bool> reachable_{true};
+    std::atomic<bool> busy_{false};
+    std::thread worker_;
+};
+
+}  // namespace services
