@@ -4,6 +4,7 @@
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
+#include "app/scenes/Motion.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -17,6 +18,7 @@
 #include "startup/sceneloader/LevelTransitionController.h"
 #include "startup/sceneloader/SceneLoader.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
+#include "toolbox/internet/InternetChecker.h"
 
 namespace app {
 
@@ -24,6 +26,9 @@ using engine::SceneObject;
 
 namespace {
 constexpr int kTransitionSortingOrder = 1000;  // over every other canvas
+// How long a change of scene keeps the screen covered at least, before the loader's fixed half
+// second: short, so a change is over well within a second.
+constexpr float kTransitionScreenTime = 0.2f;
 
 void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
     auto* loader = SceneObject::CreateIn(scene, "SceneLoader")->AddBehaviour<startup::SceneLoader>();
@@ -33,14 +38,18 @@ void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
     loader->shopSceneReference = {std::string(ShopScenePath)};
     loader->onMainMenuLoaded = assets.onMainMenuLoaded;
     loader->onGamePlayLoaded = assets.onGamePlayLoaded;
+    loader->transitionScreenTime = kTransitionScreenTime;
 }
 
-// A black panel that fades over everything, and a clear picture that catches touches meanwhile.
+// A black panel that fades over everything, with the title and a turning ring on it so a
+// covered screen reads as busy; and a clear picture that catches touches meanwhile.
 void AddTransition(engine::Scene& scene) {
     SceneObject* root = uikit::MakeCanvas(scene, "LevelTransition", kTransitionSortingOrder);
     auto* canvas = root->GetBehaviour<ui::Canvas>();
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
+    uikit::MakeTitle(black->Owner(), {0, 120});
+    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -90}, 110, -300);
     auto* group = black->Owner()->AddBehaviour<ui::CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
@@ -59,7 +68,8 @@ void AddTransition(engine::Scene& scene) {
 void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
     SceneObject* splash = uikit::MakeCanvas(scene, "Splash", -100);
     uikit::MakeBackdrop(splash, "Background", render::Palette::Background);
-    uikit::MakeTitle(splash, kTitlePosition);
+    uikit::MakeColorRing(splash, "Ring", kRingPosition, kRingSide, -120)->Owner()->AddBehaviour<GrowIn>();
+    uikit::MakeTitle(splash, kTitlePosition)->Owner()->AddBehaviour<GrowIn>()->from = 0.85f;
     Listen(*splash, assets.onMainMenuLoaded, splash, [splash] { splash->SetActive(false); });
 }
 
@@ -67,6 +77,12 @@ void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
+}
+
+// The connectivity checker that later screens ask through its singleton.
+void AddInternetChecker(engine::Scene& scene) {
+    auto* checker = SceneObject::CreateIn(scene, "InternetChecker")->AddBehaviour<Norra::Toolbox::InternetChecker>();
+    checker->connectionInfo.onConnectionAvailable = engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onConnectionAvailable");
 }
 
 // The start-up sequence; the loading scene shows its progress. The last step never completes,
@@ -90,6 +106,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "Main Camera");
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
+    AddInternetChecker(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);

@@ -14,6 +14,9 @@ namespace app {
 inline constexpr std::string_view StartupObjectName = "Startup";
 // Where the start-up screens show the title, so the splash and the loading screen line up.
 inline constexpr engine::Vector2 kTitlePosition{0, 300};
+// And the turning ring under it.
+inline constexpr engine::Vector2 kRingPosition{0, -20};
+inline constexpr float kRingSide = 300;
 
 void BuildFirstScene(engine::Scene& scene);
 void BuildLoadingScene(engine::Scene& scene);

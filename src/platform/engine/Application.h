@@ -19,8 +19,13 @@ public:
     static const std::filesystem::path& PersistentDataPath();
     static std::filesystem::path ResourcesPath();
 
+    // A local area network when the machine has a network interface other than loopback up, or
+    // when the settings profile works on loopback alone ("internet.loopbackOnly"); otherwise not
+    // reachable. Main thread; asks the system at most once a second.
     static NetworkReachability InternetReachability();
+    // Fixes the answer for this world (tests); ClearInternetReachability asks the machine again.
     static void SetInternetReachability(NetworkReachability value);
+    static void ClearInternetReachability();
 
     // Opens an address with the desktop's handler (no shell). Headless runs only log it.
     static void OpenURL(std::string_view url);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -197,7 +198,7 @@ private:
     std::shared_ptr<PrefsState> prefs_;
 
     // Application.
-    NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::optional<NetworkReachability> reachability_;  // set: stands in for what the machine says
     Application::UrlOpener urlOpener_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -1,0 +1,34 @@
+#pragma once
+// The game-analytics service on the desktop: events are logged (the local collector will take
+// them in batches); after SubscribeMediationImpressions each impression report of the mediation
+// SDK becomes an impression event.
+
+#include "platform/services/GameAnalytics.h"
+#include "platform/services/Support.h"
+
+namespace services {
+
+class DesktopGameAnalytics final : public GameAnalytics, private DesktopStandIn {
+public:
+    DesktopGameAnalytics() : DesktopStandIn(GameAnalytics::SettingKey) {}
+
+    void Initialize() override { initialized_ = true; }
+    void NewDesignEvent(const std::string& eventId, const CustomFields& fields) override;
+    void NewProgressionEvent(AnalyticsProgressionStatus status, const std::string& progression1,
+                             const std::string& progression2, std::optional<int> score, const CustomFields& fields) override;
+    void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName,
+                    const std::string& placement) override;
+    void NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType, const std::string& itemId,
+                          const std::string& cartType, const CustomFields& fields) override;
+    void NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
+                          const std::string& itemId) override;
+    void SubscribeMediationImpressions(AdMediation& mediation) override;
+
+private:
+    void Send(const std::string& text) const;
+
+    bool initialized_ = false;
+    bool subscribed_ = false;
+};
+
+}  // namespace services
