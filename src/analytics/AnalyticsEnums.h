@@ -8,17 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/GameAnalytics.h"
 #include "toolbox/extensions/EnumHelper.h"
 
 namespace analytics {
 
 using Norra::Toolbox::Extensions::EnumMember;
 
-enum class AnalyticsAdAction { Undefined = 0, Clicked = 1, Show = 2, FailedShow = 3, RewardReceived = 4, Request = 5, Loaded = 6 };
-enum class AnalyticsAdType { Undefined = 0, Video = 1, RewardedVideo = 2, Playable = 3, Interstitial = 4, OfferWall = 5, Banner = 6 };
-enum class AnalyticsProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
-enum class AnalyticsResourceFlow { Undefined = 0, Source = 1, Sink = 2 };
+// The game-analytics service's own kinds, as the service defines them.
+using services::AnalyticsAdAction;
+using services::AnalyticsAdType;
+using services::AnalyticsProgressionStatus;
+using services::AnalyticsResourceFlow;
 
+}  // namespace analytics
+
+namespace services {
+using Norra::Toolbox::Extensions::EnumMember;
 constexpr auto EnumMembers(AnalyticsAdAction) {
     using E = AnalyticsAdAction;
     return std::to_array<EnumMember<E>>({{E::Undefined, "Undefined"}, {E::Clicked, "Clicked"}, {E::Show, "Show"},
@@ -41,6 +47,9 @@ constexpr auto EnumMembers(AnalyticsResourceFlow) {
     using E = AnalyticsResourceFlow;
     return std::to_array<EnumMember<E>>({{E::Undefined, "Undefined"}, {E::Source, "Source"}, {E::Sink, "Sink"}});
 }
+}  // namespace services
+
+namespace analytics {
 
 enum class BannerAdStatus { banner_show = 0, banner_click = 1, banner_loaded = 2 };
 enum class ConsentPopupAction { accepted = 0, denied = 1 };

@@ -1,20 +1,18 @@
 #pragma once
-// An app-analytics event parameter: a name with a text, 64-bit integer or double value.
+// An app-analytics event parameter (the service's own): a name with a text, 64-bit integer or
+// double value.
 
 #include <cstdint>
 #include <string>
-#include <variant>
+
+#include "platform/services/AppAnalytics.h"
 
 namespace analytics {
 
-struct Parameter {
-    std::string name;
-    std::variant<std::string, std::int64_t, double> value;
+using Parameter = services::AnalyticsParameter;
 
-    static Parameter Text(std::string n, std::string v) { return {std::move(n), std::move(v)}; }
-    static Parameter Long(std::string n, std::int64_t v) { return {std::move(n), v}; }
-    static Parameter Double(std::string n, double v) { return {std::move(n), v}; }
-    friend bool operator==(const Parameter&, const Parameter&) = default;
-};
+inline Parameter TextParameter(std::string name, std::string value) { return {std::move(name), std::move(value)}; }
+inline Parameter LongParameter(std::string name, std::int64_t value) { return {std::move(name), static_cast<long long>(value)}; }
+inline Parameter DoubleParameter(std::string name, double value) { return {std::move(name), value}; }
 
 }  // namespace analytics

@@ -21,7 +21,9 @@ std::string ValueText(const EventValue& value) {
             else if constexpr (std::is_same_v<V, bool>) return v ? "True" : "False";
             else {
                 char text[32];
-                auto end = std::to_chars(text, text + sizeof text, v).ptr;
+                char* end;
+                if constexpr (std::is_floating_point_v<V>) end = std::to_chars(text, text + sizeof text, v, std::chars_format::general).ptr;
+                else end = std::to_chars(text, text + sizeof text, v).ptr;
                 return std::string(text, end);
             }
         },

@@ -59,15 +59,15 @@ std::vector<Parameter> EventDictionaryExtensions::GetAsParameter(const EventDict
     std::vector<Parameter> out;
     out.reserve(map.Count());
     for (const auto& [key, value] : map) {
-        if (const auto* s = std::get_if<std::string>(&value)) out.push_back(Parameter::Text(key, *s));
+        if (const auto* s = std::get_if<std::string>(&value)) out.push_back(TextParameter(key, *s));
         else if (const auto* i = std::get_if<std::int32_t>(&value))
-            out.push_back(Parameter::Long(key, ThroughText<std::int32_t, std::int64_t>(*i)));
+            out.push_back(LongParameter(key, ThroughText<std::int32_t, std::int64_t>(*i)));
         else if (const auto* l = std::get_if<std::int64_t>(&value))
-            out.push_back(Parameter::Long(key, ThroughText<std::int64_t, std::int64_t>(*l)));
+            out.push_back(LongParameter(key, ThroughText<std::int64_t, std::int64_t>(*l)));
         else if (const auto* d = std::get_if<double>(&value))
-            out.push_back(Parameter::Double(key, ThroughText<double, double>(*d)));
+            out.push_back(DoubleParameter(key, ThroughText<double, double>(*d)));
         else if (const auto* f = std::get_if<float>(&value))
-            out.push_back(Parameter::Double(key, ThroughText<float, double>(*f)));
+            out.push_back(DoubleParameter(key, ThroughText<float, double>(*f)));
         else engine::Log::Info(engine::Format("Invalid parameter value {0} - {1}", key, ValueText(value)));
     }
     if (out.size() != map.Count()) engine::Log::Error("Dictionary contains invalid values");

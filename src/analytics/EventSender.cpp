@@ -80,11 +80,11 @@ void EventSender::FirebaseApplovinRevenueEvent(double revenue, const std::string
                                                const std::string& adUnitIdentifier, const std::string& placement,
                                                const std::string& adFormat, const std::string& tag) {
     LogFirebaseParametricEvent("ad_impression",
-                               {Parameter::Text("ad_platform", "AppLovin"), Parameter::Text("ad_source", networkName),
-                                Parameter::Text("ad_placement", placement),
-                                Parameter::Text("ad_unit_name", adUnitIdentifier), Parameter::Text("ad_format", adFormat),
-                                Parameter::Text("ad_tag", tag), Parameter::Double("value", revenue),
-                                Parameter::Text("currency", "USD")});
+                               {TextParameter("ad_platform", "AppLovin"), TextParameter("ad_source", networkName),
+                                TextParameter("ad_placement", placement),
+                                TextParameter("ad_unit_name", adUnitIdentifier), TextParameter("ad_format", adFormat),
+                                TextParameter("ad_tag", tag), DoubleParameter("value", revenue),
+                                TextParameter("currency", "USD")});
 }
 
 void EventSender::GaDesignEvent(const std::string& eventArg1) {
@@ -177,7 +177,7 @@ void EventSender::GAResourceEvent(AnalyticsResourceFlow flowType, const std::str
     auto* init = GAInit::Instance();
     if (init && !init->HasInitializeBeenCalled()) return;
     ga::NewResourceEvent(flowType, RewriteResourceName(resourceCurrency), static_cast<float>(amount),
-                         RewriteResourceName(itemType), itemName, nullptr);
+                         RewriteResourceName(itemType), itemName);
 }
 
 }  // namespace analytics

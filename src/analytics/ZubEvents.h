@@ -11,6 +11,7 @@
 #include "analytics/ResourceEventDataHandler.h"
 #include "toolbox/events/GameEvent.h"
 
+
 namespace ads {
 class AdvertisementInfo;
 }

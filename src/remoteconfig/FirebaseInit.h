@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Routine.h"
+#include "platform/services/RemoteConfig.h"
 #include "toolbox/events/GameEvent.h"
 #include "toolbox/events/Singleton.h"
 
@@ -52,10 +53,12 @@ private:
     void TriggerRoutines();
     void ResetInitialValues();
     void FetchDataAsync();
-    void FetchComplete(int fetchTaskState);
+    void FetchComplete(services::TaskOutcome fetchTask);
 
     engine::RoutineHandle _checkRemoteConfigInitializationRoutine;
     engine::RoutineHandle _remoteConfigTimerRoutine;
+    // Answers of an earlier fetch that come after a new one began are not this fetch's.
+    int fetchGeneration_ = 0;
     inline static std::function<void()> sendQueuedEvents_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "AnalyticsTestSupport.h"
+
 #include "analytics/AdjustTokenController.h"
 #include "analytics/AnalyticsObjects.h"
 #include "analytics/EventDictionaryExtensions.h"
@@ -66,10 +68,8 @@ TEST_F(AnalyticsData, GetAsParameterConvertsByValueTypeAndReportsTheRest) {
     map.Add("float", EventValue(0.1f));  // through its text: exactly the double 0.1
     map.Add("flag", EventValue(true));
     map.Add("none", EventValue());
-    auto p = Ext::GetAsParameter(map);
-    EXPECT_EQ(p, (std::vector<Parameter>{Parameter::Text("text", "a"), Parameter::Long("int", 7),
-                                         Parameter::Long("long", std::int64_t{1} << 40),
-                                         Parameter::Double("double", 0.0005), Parameter::Double("float", 0.1)}));
+    EXPECT_EQ(analyticstest::Describe(Ext::GetAsParameter(map)),
+              "text:s=a,int:l=7,long:l=1099511627776,double:d=0.0005,float:d=0.1");
     EXPECT_TRUE(run.Logs().Contains("Invalid parameter value flag - True"));
     EXPECT_TRUE(run.Logs().Contains("Invalid parameter value none - "));
     EXPECT_EQ(run.Logs().Count("Dictionary contains invalid values"), 1);

@@ -2,6 +2,7 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/Motion.h"
@@ -112,6 +113,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSplash(scene, assets);
     AddSceneLoader(scene, assets);
     AddTransition(scene);
+    AddAnalytics(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

@@ -1,13 +1,18 @@
 #include "platform/services/DesktopCollector.h"
 
+#include <arpa/inet.h>
+
 #include <chrono>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/json/Record.h"
+#include "platform/net/HttpClient.h"
 
 namespace services {
 
@@ -25,24 +30,24 @@ Json ToJson(const CollectedEvent& e) {
                 else params[key] = v;
             },
             value);
-    return Json{{"seq", e.seq}, {"service", e.service}, {"name", e.name}, {"params", std::move(params)}, {"time", e.time}};
+    return Json{{"sequence", e.seq}, {"service", e.service}, {"name", e.name}, {"parameters", std::move(params)}, {"time", e.time}};
 }
 
 // An event of the spool file, or nothing when the line is not one.
 std::optional<CollectedEvent> FromJson(const Json& j) {
-    if (!j.is_object() || !j.contains("seq") || !j["seq"].is_number_integer() || !j.contains("service") ||
+    if (!j.is_object() || !j.contains("sequence") || !j["sequence"].is_number_integer() || !j.contains("service") ||
         !j["service"].is_string() || !j.contains("name") || !j["name"].is_string())
         return std::nullopt;
     CollectedEvent e;
-    e.seq = j["seq"].get<std::int64_t>();
+    e.seq = j["sequence"].get<std::int64_t>();
     e.service = j["service"].get<std::string>();
     e.name = j["name"].get<std::string>();
     if (j.contains("time") && j["time"].is_number()) e.time = j["time"].get<double>();
-    if (j.contains("params") && j["params"].is_object())
-        for (const auto& [key, v] : j["params"].items()) {
+    if (j.contains("parameters") && j["parameters"].is_object())
+        for (const auto& [key, v] : j["parameters"].items()) {
             if (v.is_string()) e.params.emplace_back(key, v.get<std::string>());
             else if (v.is_boolean()) e.params.emplace_back(key, v.get<bool>());
-            else if (v.is_number_integer()) e.params.emplace_back(key, v.get<std::int64_t>());
+            else if (v.is_number_integer()) e.params.emplace_back(key, v.get<long long>());
             else if (v.is_number()) e.params.emplace_back(key, v.get<double>());
             else e.params.emplace_back(key, std::monostate{});
         }
@@ -55,16 +60,19 @@ double NowSeconds() {
 }
 }  // namespace
 
-std::string DesktopCollector::BatchBody(const std::vector<CollectedEvent>& events, size_t from, size_t count) {
+std::string DesktopCollector::BatchBody(const std::vector<CollectedEvent>& events) const {
     Json list = Json::array();
-    for (size_t i = from; i < from + count; ++i) list.push_back(ToJson(events[i]));
-    return Json{{"events", std::move(list)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    for (const auto& e : events) list.push_back(ToJson(e));
+    return Json{{"device", options_.device}, {"events", std::move(list)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 DesktopCollector::DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo)
     : options_(std::move(options)), transport_(std::move(transport)), logTo_(std::move(logTo)) {
     if (options_.batchSize == 0) options_.batchSize = 1;
     LoadSpool();
+    // Numbers go on from the time of the start, so that a later run never repeats an earlier one's.
+    using namespace std::chrono;
+    nextSeq_ = std::max(nextSeq_, duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() * 1000000);
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -73,6 +81,7 @@ DesktopCollector::~DesktopCollector() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    stopping_ = true;
     changed_.notify_all();
     if (worker_.joinable()) worker_.join();
 }
@@ -86,6 +95,7 @@ void DesktopCollector::Say(bool warning, std::string line) {
 }
 
 void DesktopCollector::Submit(std::string service, std::string name, CollectedFields params) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         CollectedEvent& e = pending_.emplace_back();
@@ -96,8 +106,10 @@ void DesktopCollector::Submit(std::string service, std::string name, CollectedFi
         e.time = NowSeconds();
         if (!reachable_) spoolDirty_ = true;
         DropOldestOverLimit();
+        // The worker waits for the first event, or for a full batch.
+        wake = pending_.size() == 1 || pending_.size() == options_.batchSize;
     }
-    changed_.notify_one();
+    if (wake) changed_.notify_one();
 }
 
 void DesktopCollector::DropOldestOverLimit() {
@@ -203,10 +215,17 @@ void DesktopCollector::Run() {
         busy_ = true;
         lock.unlock();
         std::string error;
-        const bool sent = transport_(service, BatchBody(batch, 0, batch.size()), error);
+        const Sent sent = transport_(service, BatchBody(batch), error, stopping_);
         lock.lock();
         busy_ = false;
-        if (sent) {
+        if (sent == Sent::Refused) {
+            // Sending it again would be refused again and hold up everything after it.
+            Say(true, "[Collector] The " + service + " collector refused " + std::to_string(batch.size()) +
+                          " events (" + error + "); they are dropped");
+            while (!pending_.empty() && pending_.front().seq <= batch.back().seq) pending_.pop_front();
+            continue;
+        }
+        if (sent == Sent::Taken) {
             // Drops what was sent (the oldest may have been dropped meanwhile by the limit).
             while (!pending_.empty() && pending_.front().seq <= batch.back().seq) pending_.pop_front();
             if (!reachable_) Say(false, "[Collector] The collector answers again; sending the kept events");
@@ -239,6 +258,123 @@ void DesktopCollector::Run() {
     }
     // What is left stays for the next run.
     if (!pending_.empty() || spoolOnDisk_) WriteSpool(pending_);
+}
+
+}  // namespace services
+
+// The collector of the world and what it needs: the engine's HTTP client, the settings and the
+// data folder.
+namespace services {
+
+namespace {
+}  // namespace
+
+bool DesktopCollector::IsLoopbackAddress(const std::string& url) {
+    std::string rest;
+    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
+    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
+    else return false;
+    std::string host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.rfind("[::1]", 0) == 0) return host.size() == 5 || host[5] == ':';
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+namespace {
+std::string ReadOrMakeDeviceId(const std::filesystem::path& file) {
+    if (auto text = engine::Files::ReadAllText(file)) {
+        std::string id = text->substr(0, text->find('\n'));
+        if (id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos) return id;
+    }
+    std::random_device random;
+    constexpr char hex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += hex[random() % 16];
+    engine::Files::WriteAllTextAtomic(file, id + "\n");
+    return id;
+}
+
+class CollectorHolder final : public engine::EngineSystem {
+public:
+    std::string device;
+    std::unique_ptr<DesktopCollector> collector;
+};
+
+DesktopCollector::Sent PostBatch(const std::shared_ptr<engine::MainThreadQueue>& mainThread, const std::string& url,
+                                 double timeoutSeconds, const std::string& body, std::string& error,
+                                 const std::atomic<bool>& stopping) {
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable came;
+        bool done = false;
+        net::HttpResult result;
+    };
+    auto answer = std::make_shared<Answer>();
+    mainThread->Post([answer, url, body, timeoutSeconds] {
+        auto request = net::HttpRequest::Post(url, body, {{"Content-Type", "application/json"}});
+        request.timeoutSeconds = timeoutSeconds;
+        net::HttpClient::Send(std::move(request), [answer](const net::HttpResult& r) {
+            std::lock_guard lock(answer->mutex);
+            answer->result = r;
+            answer->done = true;
+            answer->came.notify_all();
+        });
+    });
+    // The request is started and answered on the main thread: allow it a few frames on top.
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds + 2));
+    std::unique_lock lock(answer->mutex);
+    while (!answer->done && !stopping && Clock::now() < until)
+        answer->came.wait_for(lock, std::chrono::milliseconds(20));
+    if (!answer->done) {
+        error = stopping ? "the game is closing" : "no answer";
+        return DesktopCollector::Sent::Failed;
+    }
+    const net::HttpResult& r = answer->result;
+    if (r.status >= 200 && r.status < 300) return DesktopCollector::Sent::Taken;
+    error = r.status ? "HTTP " + std::to_string(r.status) + " " + r.body.substr(0, 200) : r.error;
+    const bool refused = r.status >= 400 && r.status < 500 && r.status != 408 && r.status != 429;
+    return refused ? DesktopCollector::Sent::Refused : DesktopCollector::Sent::Failed;
+}
+}  // namespace
+
+const std::string& DesktopCollector::DeviceId() {
+    engine::World& world = engine::World::Current();
+    auto& holder = world.GetSystem<CollectorHolder>();
+    if (holder.device.empty()) holder.device = ReadOrMakeDeviceId(world.DataDir() / "analytics-device-id");
+    return holder.device;
+}
+
+DesktopCollector& DesktopCollector::Shared() {
+    engine::World& world = engine::World::Current();
+    auto& holder = world.GetSystem<CollectorHolder>();
+    if (holder.collector) return *holder.collector;
+    Options o;
+    o.spoolFile = world.DataDir() / "analytics-spool.jsonl";
+    o.device = DeviceId();
+    o.batchSize = engine::Config::Get<size_t>("/analytics/collector/batchSize", 100);
+    o.spoolLimit = engine::Config::Get<size_t>("/analytics/collector/spoolLimit", 10000);
+    o.flushSeconds = engine::Config::Get<double>("/analytics/collector/flushSeconds", 0.25);
+    o.maxRetrySeconds = engine::Config::Get<double>("/analytics/collector/maxRetrySeconds", 30);
+    const double timeout = engine::Config::Get<double>("/analytics/collector/timeoutSeconds", 5);
+    const std::string base = engine::Config::GetString("/analytics/servicesUrl");
+    Transport transport;
+    if (IsLoopbackAddress(base)) {
+        transport = [mainThread = world.MainThread(), base, timeout](const std::string& service, const std::string& body,
+                                                                      std::string& error, const std::atomic<bool>& stopping) {
+            return PostBatch(mainThread, base + "/collect/" + service, timeout, body, error, stopping);
+        };
+    } else {
+        engine::Log::Error("[Collector] \"/analytics/servicesUrl\" is not a loopback address (\"" + base +
+                           "\"); analytics events are kept in the spool");
+        transport = [](const std::string&, const std::string&, std::string& error, const std::atomic<bool>&) {
+            error = "no local collector address";
+            return Sent::Failed;
+        };
+    }
+    holder.collector = std::make_unique<DesktopCollector>(std::move(o), std::move(transport), world.MainThread());
+    return *holder.collector;
 }
 
 }  // namespace services

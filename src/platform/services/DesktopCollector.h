@@ -28,7 +28,7 @@ class MainThreadQueue;
 namespace services {
 
 // A value of an event parameter or custom field.
-using CollectedValue = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+using CollectedValue = std::variant<std::monostate, std::string, long long, double, bool>;
 using CollectedFields = std::vector<std::pair<std::string, CollectedValue>>;
 
 struct CollectedEvent {
@@ -43,6 +43,7 @@ class DesktopCollector {
 public:
     struct Options {
         std::filesystem::path spoolFile;  // empty: nothing is kept across runs
+        std::string device;               // who sends
         size_t spoolLimit = 10000;        // events kept while the collector is away
         size_t batchSize = 100;
         double flushSeconds = 0.25;       // how long a partial batch waits for more
@@ -50,13 +51,27 @@ public:
     };
     // Posts one batch (a JSON text) to the collector of `service`; true when it was taken. Runs on
     // the worker thread and must give up within a few seconds.
-    using Transport = std::function<bool(const std::string& service, const std::string& body, std::string& error)>;
+    // `stopping` turns true when the collector is going: give up at once then.
+    enum class Sent { Taken, Refused, Failed };  // Refused: the collector will never take this batch
+    using Transport = std::function<Sent(const std::string& service, const std::string& body, std::string& error,
+                                         const std::atomic<bool>& stopping)>;
 
     DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo);
     // Makes one last attempt, then keeps what is left in the spool.
     ~DesktopCollector();
     DesktopCollector(const DesktopCollector&) = delete;
     DesktopCollector& operator=(const DesktopCollector&) = delete;
+
+    // The collector of the current world, made on first use from the settings ("/analytics"),
+    // posting through the engine's HTTP client; it goes with the world.
+    static DesktopCollector& Shared();
+    // The identity of this installation (a file in the data folder), as the collectors and the
+    // push endpoint know it.
+    static const std::string& DeviceId();
+
+    // True for an http(s) address on 127.0.0.0/8, ::1 or localhost: the only places the
+    // stand-ins send to.
+    static bool IsLoopbackAddress(const std::string& url);
 
     // Main thread: numbers the event and queues it.
     void Submit(std::string service, std::string name, CollectedFields params);
@@ -66,8 +81,8 @@ public:
     bool WaitUntilSent(double seconds) const;
     bool Reachable() const { return reachable_; }
 
-    // The batch body: {"events":[{"seq","service","name","params","time"},...]}.
-    static std::string BatchBody(const std::vector<CollectedEvent>& events, size_t from, size_t count);
+    // The batch body: {"device","events":[{"sequence","service","name","parameters","time"},...]}.
+    std::string BatchBody(const std::vector<CollectedEvent>& events) const;
 
 private:
     void Run();
@@ -90,6 +105,7 @@ private:
     bool spoolOnDisk_ = false;
     std::atomic<bool> reachable_{true};
     std::atomic<bool> busy_{false};
+    std::atomic<bool> stopping_{false};
     std::thread worker_;
 };
 

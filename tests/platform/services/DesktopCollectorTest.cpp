@@ -19,19 +19,24 @@ struct FakeCollector {
     std::vector<std::string> names;
 
     DesktopCollector::Transport Transport() {
-        return [this](const std::string& service, const std::string& body, std::string& error) {
+        return [this](const std::string& service, const std::string& body, std::string& error,
+                      const std::atomic<bool>&) {
             std::lock_guard lock(mutex);
             if (!up) {
                 error = "connection refused";
-                return false;
+                return DesktopCollector::Sent::Failed;
+            }
+            if (body.find("\"name\":\"bad\"") != std::string::npos) {
+                error = "HTTP 400";
+                return DesktopCollector::Sent::Refused;
             }
             const auto parsed = nlohmann::json::parse(body);
             for (const auto& e : parsed["events"]) {
                 EXPECT_EQ(e["service"], service);
-                taken.emplace_back(service, e["seq"].get<std::int64_t>());
+                taken.emplace_back(service, e["sequence"].get<std::int64_t>());
                 names.push_back(e["name"].get<std::string>());
             }
-            return true;
+            return DesktopCollector::Sent::Taken;
         };
     }
     void SetUp(bool on) {
@@ -61,7 +66,7 @@ TEST(DesktopCollector, SendsInOrderAcrossServicesWithSequenceNumbers) {
     ASSERT_TRUE(c.WaitUntilSent(5));
     ASSERT_EQ(fake.taken.size(), 25u);
     for (int i = 0; i < 25; ++i) {
-        EXPECT_EQ(fake.taken[i].second, i + 1);
+        EXPECT_EQ(fake.taken[i].second, fake.taken[0].second + i);
         EXPECT_EQ(fake.taken[i].first, services[i % 4]);
     }
 }
@@ -90,7 +95,7 @@ TEST(DesktopCollector, KeepsEventsWhileAwayDropsTheOldestOnceAndSendsTheRestInOr
     EXPECT_EQ(fake.names.front(), "e10");
     EXPECT_EQ(fake.names[19], "e29");
     EXPECT_EQ(fake.names.back(), "after");
-    EXPECT_EQ(fake.taken.back().second, 31);  // numbering goes on after the kept events
+    EXPECT_GT(fake.taken.back().second, fake.taken[19].second);  // a later run never repeats a number
     EXPECT_FALSE(std::filesystem::exists(dir / "spool.jsonl"));
 }
 
@@ -98,8 +103,8 @@ TEST(DesktopCollector, DamagedSpoolLinesAreLeftOutAndTheFileKeptAside) {
     testsupport::TempDir dir;
     engine::HeadlessRunner run;
     engine::Files::WriteAllTextAtomic(dir / "spool.jsonl",
-                                      R"({"seq":4,"service":"social","name":"activate","params":{}})"
-                                      "\n{\"seq\":5,\n[1,2]\n");
+                                      R"({"sequence":4,"service":"social","name":"activate","parameters":{}})"
+                                      "\n{\"sequence\":5,\n[1,2]\n");
     FakeCollector fake;
     DesktopCollector c(Quick(dir / "spool.jsonl"), fake.Transport(), nullptr);
     ASSERT_TRUE(c.WaitUntilSent(5));
@@ -109,4 +114,29 @@ TEST(DesktopCollector, DamagedSpoolLinesAreLeftOutAndTheFileKeptAside) {
     for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.path().filename().string().find("spool.jsonl.damaged-") == 0) ++aside;
     EXPECT_EQ(aside, 1);
+}
+
+TEST(DesktopCollector, ABatchTheCollectorRefusesIsDroppedAndTheRestGoesOn) {
+    testsupport::TempDir dir;
+    engine::HeadlessRunner run;
+    FakeCollector fake;
+    auto o = Quick(dir / "spool.jsonl");
+    o.batchSize = 1;
+    DesktopCollector c(o, fake.Transport(), nullptr);
+    c.Submit("app-analytics", "bad", {});
+    c.Submit("app-analytics", "good", {});
+    ASSERT_TRUE(c.WaitUntilSent(5));
+    EXPECT_EQ(fake.names, std::vector<std::string>{"good"});
+    EXPECT_EQ(run.Logs().Count("refused 1 events (HTTP 400); they are dropped"), 1);
+}
+
+TEST(DesktopCollector, OnlyLoopbackAddressesAreUsed) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8470", true},          {"http://127.3.4.5/x", true},
+        {"http://localhost:1", true},             {"http://[::1]:8470", true},
+        {"https://collector.example.com", false}, {"http://10.0.0.1", false},
+        {"http://127.0.0.1.example.com", false},  {"http://[::2]:1", false},
+        {"ftp://127.0.0.1", false},               {"", false},
+    };
+    for (auto [url, ok] : cases) EXPECT_EQ(DesktopCollector::IsLoopbackAddress(url), ok) << url;
 }
