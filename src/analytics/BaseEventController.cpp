@@ -29,7 +29,7 @@ void BaseEventController::Drain(std::deque<QueuedAction>& queue, bool& draining)
         ~Reset() { flag = false; }
     } reset{draining};
     while (!queue.empty()) {
-        engine::Log::InfoFormat("{0} Queued events sending...", queue.size());
+        engine::Log::Info(std::to_string(queue.size()) + " Queued events sending...");
         QueuedAction action = std::move(queue.front());
         queue.pop_front();
         action();

@@ -73,6 +73,7 @@ DesktopCollector::DesktopCollector(Options options, Transport transport, std::sh
     // Numbers go on from the time of the start, so that a later run never repeats an earlier one's.
     using namespace std::chrono;
     nextSeq_ = std::max(nextSeq_, duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() * 1000000);
+    keptCount_ = kept_.size();
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -98,24 +99,30 @@ void DesktopCollector::Submit(std::string service, std::string name, CollectedFi
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        CollectedEvent& e = pending_.emplace_back();
+        CollectedEvent& e = incoming_.emplace_back();
         e.seq = nextSeq_++;
         e.service = std::move(service);
         e.name = std::move(name);
         e.params = std::move(params);
         e.time = NowSeconds();
-        if (!reachable_) spoolDirty_ = true;
-        DropOldestOverLimit();
+        if (incoming_.size() > options_.spoolLimit) {
+            incoming_.pop_front();
+            overflowed_ = true;
+        }
         // The worker waits for the first event, or for a full batch.
-        wake = pending_.size() == 1 || pending_.size() == options_.batchSize;
+        const size_t total = incoming_.size() + keptCount_.load();
+        wake = total == 1 || total == options_.batchSize;
     }
     if (wake) changed_.notify_one();
 }
 
 void DesktopCollector::DropOldestOverLimit() {
-    if (pending_.size() <= options_.spoolLimit) return;
-    const size_t over = pending_.size() - options_.spoolLimit;
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(over));
+    if (kept_.size() <= options_.spoolLimit && !overflowedSeen_) return;
+    overflowedSeen_ = false;
+    if (kept_.size() > options_.spoolLimit) {
+        const size_t over = kept_.size() - options_.spoolLimit;
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(over));
+    }
     if (!droppedWarned_) {
         droppedWarned_ = true;
         Say(true, "[Collector] The analytics spool is full (" + std::to_string(options_.spoolLimit) +
@@ -125,16 +132,13 @@ void DesktopCollector::DropOldestOverLimit() {
 
 size_t DesktopCollector::Pending() const {
     std::lock_guard lock(mutex_);
-    return pending_.size() + (busy_ ? 1 : 0);
+    return incoming_.size() + keptCount_.load();
 }
 
 bool DesktopCollector::WaitUntilSent(double seconds) const {
     const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < until) {
-        {
-            std::lock_guard lock(mutex_);
-            if (pending_.empty() && !busy_) return true;
-        }
+        if (Pending() == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -159,7 +163,7 @@ void DesktopCollector::LoadSpool() {
                 e = FromJson(records::detail::Parse(line));
             } catch (const records::JsonError&) {
             }
-            if (e) pending_.push_back(std::move(*e));
+            if (e) kept_.push_back(std::move(*e));
             else ++damaged;
         }
     }
@@ -169,7 +173,7 @@ void DesktopCollector::LoadSpool() {
                       "; the file is kept aside");
         engine::Files::MoveAside(options_.spoolFile, "damaged");
     }
-    for (const auto& e : pending_) nextSeq_ = std::max(nextSeq_, e.seq + 1);
+    for (const auto& e : kept_) nextSeq_ = std::max(nextSeq_, e.seq + 1);
     spoolOnDisk_ = text && !damaged;
     DropOldestOverLimit();
 }
@@ -191,55 +195,66 @@ void DesktopCollector::Run() {
     double retry = 0.5;
     auto nextAttempt = Clock::now();
     auto spoolRewriteAt = Clock::now();
-    std::unique_lock lock(mutex_);
+    bool spoolStale = false;  // kept_ differs from the spool file
     for (;;) {
-        // Wait for a full batch, the flush time of a partial one, the retry time, or the end.
-        if (!stop_) {
-            if (pending_.empty()) changed_.wait(lock, [&] { return stop_ || !pending_.empty(); });
-            if (!stop_ && reachable_ && pending_.size() < options_.batchSize) {
-                auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(options_.flushSeconds));
-                changed_.wait_until(lock, flushAt, [&] { return stop_ || pending_.size() >= options_.batchSize; });
+        bool stopping = false;
+        {
+            // Wait for a full batch, the flush time of a partial one, the retry time, or the end;
+            // then take over what came meanwhile. Nothing else happens under the lock.
+            std::unique_lock lock(mutex_);
+            auto total = [&] { return incoming_.size() + kept_.size(); };
+            if (!stop_) {
+                if (total() == 0) changed_.wait(lock, [&] { return stop_ || total() > 0; });
+                if (!stop_ && reachable_ && total() < options_.batchSize) {
+                    auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(options_.flushSeconds));
+                    changed_.wait_until(lock, flushAt, [&] { return stop_ || total() >= options_.batchSize; });
+                }
+                if (!stop_ && !reachable_) changed_.wait_until(lock, nextAttempt, [&] { return stop_; });
             }
-            if (!stop_ && !reachable_) changed_.wait_until(lock, nextAttempt, [&] { return stop_; });
+            stopping = stop_;
+            if (!incoming_.empty()) spoolStale = true;
+            if (kept_.empty()) kept_.swap(incoming_);
+            else for (auto& e : incoming_) kept_.push_back(std::move(e));
+            incoming_.clear();
+            if (overflowed_) overflowedSeen_ = true;
+            overflowed_ = false;
         }
-        if (pending_.empty()) {
-            if (stop_) break;
+        DropOldestOverLimit();
+        keptCount_ = kept_.size();
+        if (kept_.empty()) {
+            if (stopping) break;
             continue;
         }
         // One batch: the oldest events meant for the same service as the first.
         std::vector<CollectedEvent> batch;
-        const std::string service = pending_.front().service;
-        for (size_t i = 0; i < pending_.size() && batch.size() < options_.batchSize && pending_[i].service == service; ++i)
-            batch.push_back(pending_[i]);
-        busy_ = true;
-        lock.unlock();
+        const std::string service = kept_.front().service;
+        for (size_t i = 0; i < kept_.size() && batch.size() < options_.batchSize && kept_[i].service == service; ++i)
+            batch.push_back(kept_[i]);
         std::string error;
         const Sent sent = transport_(service, BatchBody(batch), error, stopping_);
-        lock.lock();
-        busy_ = false;
+        if (sent != Sent::Failed) {
+            kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+            keptCount_ = kept_.size();
+            spoolStale = true;
+        }
         if (sent == Sent::Refused) {
             // Sending it again would be refused again and hold up everything after it.
             Say(true, "[Collector] The " + service + " collector refused " + std::to_string(batch.size()) +
                           " events (" + error + "); they are dropped");
-            while (!pending_.empty() && pending_.front().seq <= batch.back().seq) pending_.pop_front();
             continue;
         }
         if (sent == Sent::Taken) {
-            // Drops what was sent (the oldest may have been dropped meanwhile by the limit).
-            while (!pending_.empty() && pending_.front().seq <= batch.back().seq) pending_.pop_front();
             if (!reachable_) Say(false, "[Collector] The collector answers again; sending the kept events");
             reachable_ = true;
             droppedWarned_ = false;
             retry = 0.5;
             // The spool is brought up to date once it is drained, and meanwhile every few seconds
             // (not after every batch: a long spool would be written over and over).
-            if (spoolOnDisk_ && (pending_.empty() || Clock::now() >= spoolRewriteAt)) {
+            if (spoolOnDisk_ && (kept_.empty() || Clock::now() >= spoolRewriteAt)) {
                 spoolRewriteAt = Clock::now() + std::chrono::seconds(2);
-                auto copy = pending_;
-                lock.unlock();
-                WriteSpool(copy);
-                lock.lock();
+                WriteSpool(kept_);
+                spoolStale = false;
             }
             continue;
         }
@@ -247,27 +262,21 @@ void DesktopCollector::Run() {
         reachable_ = false;
         nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
         retry = std::min(retry * 2, options_.maxRetrySeconds);
-        if (spoolDirty_ || !spoolOnDisk_) {
-            spoolDirty_ = false;
-            auto copy = pending_;
-            lock.unlock();
-            WriteSpool(copy);
-            lock.lock();
+        if (spoolStale || !spoolOnDisk_) {
+            WriteSpool(kept_);
+            spoolStale = false;
         }
-        if (stop_) break;
+        if (stopping) break;
     }
     // What is left stays for the next run.
-    if (!pending_.empty() || spoolOnDisk_) WriteSpool(pending_);
+    std::lock_guard lock(mutex_);
+    for (auto& e : incoming_) kept_.push_back(std::move(e));
+    incoming_.clear();
+    if (!kept_.empty() || spoolOnDisk_) WriteSpool(kept_);
 }
-
-}  // namespace services
 
 // The collector of the world and what it needs: the engine's HTTP client, the settings and the
 // data folder.
-namespace services {
-
-namespace {
-}  // namespace
 
 bool DesktopCollector::IsLoopbackAddress(const std::string& url) {
     std::string rest;

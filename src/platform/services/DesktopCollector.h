@@ -87,7 +87,7 @@ public:
 private:
     void Run();
     void LoadSpool();
-    void WriteSpool(const std::deque<CollectedEvent>& events);
+    void WriteSpool(const std::deque<CollectedEvent>& events);  // worker thread
     void Say(bool warning, std::string line);
     void DropOldestOverLimit();
 
@@ -95,16 +95,21 @@ private:
     Transport transport_;
     std::shared_ptr<engine::MainThreadQueue> logTo_;
 
+    // Guarded by mutex_: the hand-over from the main thread.
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::deque<CollectedEvent> pending_;
+    std::deque<CollectedEvent> incoming_;
     std::int64_t nextSeq_ = 1;
     bool stop_ = false;
+    bool overflowed_ = false;
+    // The worker's own (before it starts: the constructor's).
+    std::deque<CollectedEvent> kept_;
+    bool overflowedSeen_ = false;
     bool droppedWarned_ = false;
-    bool spoolDirty_ = false;
     bool spoolOnDisk_ = false;
+
+    std::atomic<size_t> keptCount_{0};
     std::atomic<bool> reachable_{true};
-    std::atomic<bool> busy_{false};
     std::atomic<bool> stopping_{false};
     std::thread worker_;
 };
