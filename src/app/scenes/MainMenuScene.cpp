@@ -106,6 +106,7 @@ void MakeSpinPanel(SceneObject* canvas, MenuUIController* menu) {
     SceneObject* panel = uikit::MakePanel(canvas, "SpinPanel");
     uikit::MakeLabel(panel, "Title", "PRIZE WHEEL", 96, {0, 560})->SetBold(true);
     uikit::MakeLabel(panel, "Soon", "Coming soon", 56, {0, 0});
+    AddFreeSpinButton(panel, {0, -300});
     ui::Button* back = uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue);
     Bind(back, menu, &MenuUIController::OnReturnMenuBtnClicked);
     back->Owner()->AddBehaviour<ui::BackKeyTarget>();
