@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdvertisementIdController.h"
 #include "platform/engine/Log.h"
 
 namespace analytics {
@@ -13,7 +14,8 @@ void TestDeviceHandler::AddTestUsers(const TestDeviceList& testDeviceList) {
 
 void TestDeviceHandler::GetDeviceAdIdOnAndroid() {
     engine::Log::Info("[TestDeviceHandler] RequestAdvertisingIdentifierAsync begin...");
-    _adId = advertisingIdSource ? advertisingIdSource() : std::string("DEFAULT");
+    auto* ids = ads::AdvertisementIdController::Instance();
+    _adId = ids ? ids->GetAdvertisingId() : std::string("none");
     engine::Log::Info("[TestDeviceHandler] adID " + *_adId);
     const bool listed = std::any_of(_testDevices.begin(), _testDevices.end(),
                                     [&](const TestDevice& d) { return d.adID == *_adId; });

@@ -1,7 +1,6 @@
 #pragma once
 // Recognises test devices by their advertising identifier.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +24,11 @@ struct TestDeviceList {
 class TestDeviceHandler : public engine::DataAsset {
 public:
     Norra::Toolbox::GameEvent* onTestDeviceFetched = nullptr;
-    // Where the advertising identifier comes from (the ads' identifier controller, set by the
-    // scene data); blocks until the platform answers.
-    std::function<std::string()> advertisingIdSource;
 
     const std::optional<std::string>& AdId() const { return _adId; }
 
+    // Keeps the list and looks the device's identifier up in it (through the ads' identifier
+    // controller, which blocks until the platform answers).
     void AddTestUsers(const TestDeviceList& testDeviceList);
     void GetDeviceAdIdOnIOS() {}
 

@@ -9,12 +9,9 @@
 #include "analytics/EventParameters.h"
 #include "analytics/PurchaseInfo.h"
 #include "analytics/ResourceEventDataHandler.h"
+#include "ads/AdvertisementInfo.h"
 #include "toolbox/events/GameEvent.h"
 
-
-namespace ads {
-class AdvertisementInfo;
-}
 
 namespace analytics {
 

@@ -15,6 +15,17 @@ struct Objects : ::testing::Test, AnalyticsWorld {
     Objects() { firebase->isFirebaseInitialized = true; }
 
     GameEvent* Channel(const std::string& name) { return engine::Assets::GetOrCreate<GameEvent>(name); }
+    ads::AdvertisementInfo* AdInfo(const std::string& name, std::optional<double> revenue) {
+        auto* info = engine::Assets::Create<ads::AdvertisementInfo>(name);
+        if (revenue) {
+            ads::AdInfo ad;
+            ad.networkName = "NetA";
+            ad.revenue = *revenue;
+            info->SetAdInfo(ad);
+        }
+        info->SetAdMedium("retry_btn");
+        return info;
+    }
     template <class T>
     T* Object(const std::string& name, typename T::EventType record) {
         auto* o = engine::Assets::Create<T>(name);
@@ -28,6 +39,41 @@ struct Objects : ::testing::Test, AnalyticsWorld {
     }
 };
 }  // namespace
+
+TEST_F(Objects, CpmObjectsNameTheBracketOfTheLastImpression) {
+    const std::pair<std::optional<double>, const char*> cases[] = {
+        {0.0005, "paidCPMlessthan10(currency:s=USD,value:d=0.0005,cpm:d=50)"},
+        {0.6, "paidCPMgreaterthan500(currency:s=USD,value:d=0.6,cpm:d=60000)"},
+        {std::nullopt, "paidCPMlessthan10(currency:s=USD,value:d=0,cpm:d=0)"},
+        {2.5, "none"},  // from 250000 on no bracket: nothing sent
+    };
+    int i = 0;
+    for (auto [revenue, expected] : cases) {
+        app.ClearCalls();
+        const std::string n = std::to_string(i++);
+        ZubCpmEvent e;
+        e.gameEvent = Channel("onRevenue" + n);
+        e.advertisementInfo = AdInfo("Info" + n, revenue);
+        Object<CpmAnalyticsObject>("Cpm" + n, e);
+        const size_t before = app.Events().size();
+        e.gameEvent->Invoke();
+        EXPECT_EQ(app.Events().size() == before ? std::string("none") : LastApp(), expected);
+    }
+    EXPECT_TRUE(ga.Calls().empty());
+    EXPECT_TRUE(run.Logs().Contains("no bracket for CPM 250000"));
+}
+
+TEST_F(Objects, AdObjectsNameTypeAndActionAndCarryTheAdsValues) {
+    ZubParametricAdsEvent e;
+    e.gameEvent = Channel("onRewardedAdDisplayed");
+    e.gaAdType = AnalyticsAdType::RewardedVideo;
+    e.gaAdAction = AnalyticsAdAction::Show;
+    e.advertisementInfo = AdInfo("RewardedInfo", 0.02);
+    Object<ParametricAdsAnalyticsObject>("RewardedShow", e);
+    e.gameEvent->Invoke();
+    EXPECT_EQ(ga.Calls(), std::vector<std::string>{"NewAdEvent 2 2 NetA retry_btn"});
+    EXPECT_EQ(LastApp(), "RewardedVideo_Show(ad_medium:s=retry_btn,ad_network:s=NetA,value:d=0.02)");
+}
 
 TEST_F(Objects, AdEventControllerBrackets) {
     auto* c = Make<AdEventController>("AdEventController");

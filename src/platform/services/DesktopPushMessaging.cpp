@@ -1,6 +1,5 @@
 #include "platform/services/DesktopPushMessaging.h"
 
-#include <random>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -11,13 +10,8 @@
 namespace services {
 
 namespace {
-std::string NewToken() {
-    std::random_device random;
-    constexpr char hex[] = "0123456789abcdef";
-    std::string token = "desktop:";
-    for (int i = 0; i < 32; ++i) token += hex[random() % 16];
-    return token;
-}
+// The token stays with the installation, so messages held for it survive a restart.
+std::string TokenOfThisDevice() { return "desktop:" + DesktopCollector::DeviceId(); }
 
 std::string TextOf(const records::Json& j, const char* key) {
     auto it = j.find(key);
@@ -34,7 +28,7 @@ int DesktopPushMessaging::AddTokenReceivedListener(std::function<void(const std:
         tokenScheduled_ = true;
         Later(
             [this] {
-                token_ = NewToken();
+                token_ = TokenOfThisDevice();
                 std::vector<int> ids;
                 for (const auto& entry : tokenListeners_) ids.push_back(entry.first);
                 for (int listener : ids) SendToken(listener);
@@ -69,14 +63,15 @@ void DesktopPushMessaging::StartPolling() {
 }
 
 void DesktopPushMessaging::Poll() {
-    const std::string base = engine::Config::GetString("/analytics/servicesUrl");
     const double every = Setting("pollSeconds", 10.0);
+    const std::string token = TokenOfThisDevice();  // messages are held for the token
+    const std::string base = engine::Config::GetString("/analytics/servicesUrl");
     if (!DesktopCollector::IsLoopbackAddress(base)) {
         if (!warned_) engine::Log::Warning("[DesktopPushMessaging] \"/analytics/servicesUrl\" is not a loopback address; no messages");
         warned_ = true;
         return;
     }
-    auto request = net::HttpRequest::Get(base + "/push/" + DesktopCollector::DeviceId() + "?after=" + std::to_string(lastMessageId_));
+    auto request = net::HttpRequest::Get(base + "/push/" + token + "?after=" + std::to_string(lastMessageId_));
     request.timeoutSeconds = 5;
     request.maxReplyBytes = 1024 * 1024;
     auto alive = Life().Watch();

@@ -1,7 +1,8 @@
 #pragma once
-// The push-messaging service on the desktop: a registration token `tokenSeconds` after the first
-// token listener is added; then every `pollSeconds` the messages that the local service holds for
-// this device ("/analytics/servicesUrl" + "/push/<device>") are fetched and delivered in order.
+// The push-messaging service on the desktop: a registration token (the same for this installation
+// in every run) `tokenSeconds` after the first token listener is added; then every `pollSeconds`
+// the messages that the local service holds for the token ("/analytics/servicesUrl" +
+// "/push/<token>") are fetched and delivered in order.
 
 #include <cstdint>
 #include <map>
