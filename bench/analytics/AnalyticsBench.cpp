@@ -108,3 +108,32 @@ void BM_ChannelRaiseSendsProgression(benchmark::State& state) {
 BENCHMARK(BM_ChannelRaiseSendsProgression)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+#include "ServiceProcess.h"
+#include "platform/services/DesktopAppAnalytics.h"
+
+namespace {
+
+// Events from the game's side to a running chroma-services: the stand-in numbers them, the
+// worker batches them (100 a batch) and the engine's HTTP client posts them while frames run.
+void BM_StandInToCollector10000Events(benchmark::State& state) {
+    testsupport::TempDir dir;
+    servicetest::PrepareDataDir(dir / "service");
+    servicetest::ServiceProcess service(dir / "service");
+    BenchWorld w;
+    auto settings = engine::Config::Root();
+    settings["analytics"]["servicesUrl"] = "http://127.0.0.1:" + std::to_string(service.http);
+    settings["analytics"]["collector"]["flushSeconds"] = 0.001;
+    engine::Config::Set(settings);
+    services::DesktopAppAnalytics app;
+    auto& collector = services::DesktopCollector::Shared();
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) app.LogEvent("level_complete", {{"level", static_cast<long long>(i)}, {"score", 41.5}});
+        while (collector.Pending() > 0) w.world->Frame();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    service.Signal(SIGKILL);
+}
+BENCHMARK(BM_StandInToCollector10000Events)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
