@@ -309,6 +309,19 @@ class CollectorHolder final : public engine::EngineSystem {
 public:
     std::string device;
     std::unique_ptr<DesktopCollector> collector;
+
+    // When the last scene goes (the app ends), frames have stopped: the main thread's part of
+    // the posting is run here, for a moment, so the last events reach a collector that answers.
+    void SceneUnloading(engine::Scene&) override {
+        if (!collector || engine::SceneManager::SceneCount() > 1 || !collector->Reachable()) return;
+        const double limit = engine::Config::Get<double>("/analytics/collector/quitFlushSeconds", 2);
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
+        auto mainThread = engine::World::Current().MainThread();
+        while (collector->Pending() > 0 && collector->Reachable() && Clock::now() < until) {
+            mainThread->Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 };
 
 DesktopCollector::Sent PostBatch(const std::shared_ptr<engine::MainThreadQueue>& mainThread, const std::string& url,
