@@ -4,6 +4,7 @@
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/AdAssets.h"
+#include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/Motion.h"
@@ -211,6 +212,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddTransition(scene);
     AddAds(scene);
     AddSaveNotice(scene);
+    AddAnalytics(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

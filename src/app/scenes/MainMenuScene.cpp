@@ -1,4 +1,5 @@
 #include "app/gameplay/RunAssets.h"
+#include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -131,6 +132,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     MakeMenuPanel(canvas, menu);
     MakeSettingsPanel(canvas, menu);
     MakeSpinPanel(canvas, menu);
+    AddMenuAnalytics(canvas, {menu->menuPanel.Get(), menu->settingsPanel.Get(), menu->spinPanel.Get()});
 }
 
 }  // namespace app
