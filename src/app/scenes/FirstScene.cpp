@@ -1,4 +1,6 @@
 #include "ads/AppLovinMaxManager.h"
+#include "analytics/FacebookInit.h"
+#include "analytics/GAInit.h"
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
+#include "remoteconfig/FirebaseInit.h"
 #include "startup/operations/LoadingOperationController.h"
 #include "startup/sceneloader/FadeBlackTransition.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
@@ -141,7 +144,7 @@ void AddConsentQuestion(SceneObject& steps, const AdAssets& ads) {
 // The outside services, started together by one channel; the step is done when the remote
 // documents are handed over and the advertising consent is settled (at once where consent rules
 // do not apply, else by the player's answer), so the banner exists when the menu opens.
-startup::BaseOperationBehaviour* AddServiceStart(SceneObject& steps) {
+startup::BaseOperationBehaviour* AddServiceStart(engine::Scene& scene, SceneObject& steps) {
     SceneObject* group = SceneObject::Create("Services", &steps);
     auto* consentSettled = SceneObject::Create("ConsentSettled", group)->AddBehaviour<startup::SdkOperation>();
     // The channel is raised before the mediation layer brings the ad formats up, within the same
@@ -154,12 +157,22 @@ startup::BaseOperationBehaviour* AddServiceStart(SceneObject& steps) {
     SceneObject* object = SceneObject::Create("ServiceStart", group);
     auto* sdk = object->AddBehaviour<startup::SdkOperation>();
     sdk->triggerSdkInit = Channel("triggerSdkInit");
-    sdk->sdkInitListener = Awaited(*object, AdChannel("onApplovinMaxInitialized"), sdk, [sdk] { sdk->Complete(); });
+    auto* fetched = Awaited(*object, Channel("onRemoteConfigFetchCompleted"), sdk, [sdk] { sdk->Complete(); });
+    fetched->Events.push_back(Channel("onRemoteConfigFetchFailed"));  // a failed or timed-out fetch too
+    sdk->sdkInitListener = fetched;
 
-    // What the trigger starts, in this order.
+    // What the trigger starts, in this order (the report sender listens to it on its own).
     SceneObject* starts = SceneObject::Create("ServiceStarts", object);
-    Listen(*starts, sdk->triggerSdkInit, starts, [] {
+    SceneObject* facebookObject = scene.Find("FacebookInit");
+    auto* facebook = facebookObject ? facebookObject->GetBehaviour<analytics::FacebookInit>() : nullptr;
+    Listen(*starts, sdk->triggerSdkInit, starts, [facebook] {
+        if (auto* firebase = remoteconfig::FirebaseInit::Instance()) {
+            firebase->Init();
+            firebase->InitFirebaseRemoteConfig();
+        }
         if (auto* max = ads::AppLovinMaxManager::Instance()) max->Init();
+        if (auto* ga = analytics::GAInit::Instance()) ga->Init();
+        if (facebook) facebook->Init();
     });
 
     auto* both = group->AddBehaviour<startup::OperationSequence>();
@@ -182,7 +195,7 @@ void AddStartup(engine::Scene& scene) {
     Listen(*privacy->Owner(), ads.onPoliciesAccepted, privacy, [privacy] { privacy->Complete(); });
 
     AddConsentQuestion(*steps, ads);
-    startup::BaseOperationBehaviour* services = AddServiceStart(*steps);
+    startup::BaseOperationBehaviour* services = AddServiceStart(scene, *steps);
     auto* openMenu = SceneObject::Create("FirstSceneLoading", steps)->AddBehaviour<startup::FirstSceneLoadingOperation>();
 
     auto* sequence =

@@ -45,8 +45,8 @@ protected:
             EXPECT_NE(r.err.find(line), std::string::npos) << line;
     }
     // No script: a popup would wait for a press that never comes.
-    void ExpectASecondStartAsksNothing(const std::string& profile) {
-        const Result r = Game({"--headless", "--verbose", "--config", profile, "--seconds", "3"});
+    void ExpectASecondStartAsksNothing(const std::string& profile, double seconds = 3) {
+        const Result r = Game({"--headless", "--verbose", "--config", profile, "--seconds", std::to_string(seconds)});
         EXPECT_NE(r.out.find("scenes=Scenes/First,Scenes/MainMenu\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find("Operation begin ConsentPopup"), std::string::npos);
         EXPECT_NE(r.err.find("Showed banner!"), std::string::npos);
@@ -59,7 +59,9 @@ TEST_F(StartupProgram, ServicesUp) {
     servicetest::ServiceProcess service(dataDir);
     ASSERT_TRUE(service.Started()) << service.Stderr();
     const std::string profile = Profile({service.http, service.https, service.ntp}, dataDir / "report-key.pin");
-    ExpectMenuAfterBothQuestions(FirstStart(profile, 5));
+    const Result first = FirstStart(profile, 5);
+    ExpectMenuAfterBothQuestions(first);
+    EXPECT_NE(first.err.find("Remote data loaded and ready"), std::string::npos);
     ExpectASecondStartAsksNothing(profile);
 }
 
@@ -69,8 +71,10 @@ TEST_F(StartupProgram, ServicesDownOrHanging) {
         const std::string profile = Profile({http.port, https.port, http.port});
         std::filesystem::remove_all(io / "data");
         // Hanging services answer nothing: the start waits for the services' time-outs.
-        ExpectMenuAfterBothQuestions(FirstStart(profile, hanging ? 12 : 5));
-        ExpectASecondStartAsksNothing(profile);
+        const Result first = FirstStart(profile, hanging ? 12 : 5);
+        ExpectMenuAfterBothQuestions(first);
+        EXPECT_EQ(first.err.find("Remote data loaded and ready"), std::string::npos);
+        ExpectASecondStartAsksNothing(profile, hanging ? 10 : 3);
     }
 }
 
