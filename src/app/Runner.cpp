@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Presentation.h"
+#include "platform/services/DesktopDevice.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
@@ -94,6 +95,14 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
 }
 }  // namespace
 
+void ApplyDeviceOptions(const RunOptions& options) {
+    if (!options.deviceFile.empty()) services::DesktopDevice::SetFile(options.deviceFile);
+    auto& device = services::DesktopDevice::Current();
+    if (options.companionInstalled) device.SetCompanionInstalled(*options.companionInstalled);
+    if (options.vpn) device.SetVpn(*options.vpn);
+    for (const auto& extra : options.launchExtras) device.PutLaunchExtra(extra);
+}
+
 int Run(const RunOptions& options) {
     if (!options.configFile.empty() && !engine::Config::Load(options.configFile)) {
         std::fprintf(stderr, "chroma-climb: cannot use settings file %s\n", options.configFile.c_str());
@@ -106,6 +115,7 @@ int Run(const RunOptions& options) {
         return 1;
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
+    ApplyDeviceOptions(options);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
     if (RunSession(options, dataDir, options.headless) == SessionEnd::NoDisplay) {
         std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");

@@ -2,6 +2,8 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/rewards/RewardsAssets.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneAudio.h"
@@ -68,6 +70,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
+    for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
 }
 
 // The connectivity checker that later screens ask through its singleton.
@@ -98,6 +101,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);

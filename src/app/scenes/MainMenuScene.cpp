@@ -1,3 +1,4 @@
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -32,6 +33,7 @@ void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
          &MenuUIController::OnSpinBtnClicked);
     Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, {0, -460}, kWide, Palette::Panel),
          menu, &MenuUIController::OnSettingsBtnClicked);
+    AddPlumoRedirectionButton(panel, {0, -640});
     menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -880});
     menu->menuPanel = panel;
 }
