@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "app/bot/Bot.h"
 #include "app/gameplay/GameplayScene.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Random.h"
+#include "platform/render/Presentation.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace {
@@ -56,6 +59,36 @@ static void BM_IdleFieldMinute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleFieldMinute)->Unit(benchmark::kMillisecond);
+
+// CPU time of this thread, so a busy machine's waits do not count.
+static double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One frame of the gameplay scene as the bot plays it, drawn by the software renderer off-screen
+// at 540 x 960 with every effect of the run (star pops, colour bursts, the loss's burst, shake
+// and flash). Counters: the longest frame in milliseconds of CPU time, and the longest frame that
+// also loads the scene again after a loss.
+static void BM_GameplaySceneFrameSoftware(benchmark::State& state) {
+    Run run(true);
+    render::Presentation::OpenOffscreen(540, 960);
+    run.Play(120);  // pictures, glyphs and pools are made once
+    double longest = 0, longestReload = 0;
+    for (auto _ : state) {
+        const int lost = run.bot->Totals().lost;
+        const double before = ThreadCpuMs();
+        run.Play(1);
+        const double ms = ThreadCpuMs() - before;
+        double& slot = run.bot->Totals().lost > lost ? longestReload : longest;
+        slot = std::max(slot, ms);
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["reload_ms"] = longestReload;  // the frame that loads the scene again
+    render::Presentation::Close();
+}
+BENCHMARK(BM_GameplaySceneFrameSoftware)->Unit(benchmark::kMillisecond)->Iterations(3600);
 
 // Raising a channel that has ten responses.
 static void BM_GameEventRaiseTen(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "app/Scenes.h"
 #include "app/bot/Bot.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
@@ -14,8 +15,10 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
 #include "platform/services/DesktopDevice.h"
+#include "platform/ui/UISystem.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
@@ -34,7 +37,8 @@ enum class SessionEnd { Done, NoDisplay };
 
 // One run of the game: a world, its scenes, and the frame loop until quit or the limit. A
 // windowed session reads the system clock; a headless one a virtual clock at 60 frames a second.
-SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& dataDir, bool headless) {
+SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& dataDir, bool headless,
+                      const std::optional<input::InputScript>& script) {
     constexpr double fps = 60.0;
     auto virtualClock = headless ? std::make_shared<engine::FakeClock>(std::chrono::system_clock::now()) : nullptr;
     engine::WorldOptions wo;
@@ -43,28 +47,22 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     wo.headless = headless;
     engine::World world(wo);
     RegisterScenes();
-    if (!headless) {
-        render::PresentationOptions p;
+    const render::PresentationOptions window;
+    if (headless) {
+        render::UpdateScreenFacts(window.width, window.height);  // the picture a window would show
+        ui::UISystem::Get().SetLayoutOnDemand(options.screenshot.empty());
+    } else {
+        render::PresentationOptions p = window;
         p.software = !options.hardwareRender;
         if (!render::Presentation::Open(p) && options.screenshot.empty()) {
             render::Presentation::Close();
             return SessionEnd::NoDisplay;
         }
+        audio::Audio::OpenInBackground();
     }
     if (!options.screenshot.empty())
         render::Presentation::ScheduleScreenshot(options.screenshot, options.frames.value_or(1));
-    if (!options.inputScript.empty()) {
-        std::string error;
-        auto text = engine::Files::ReadAllText(options.inputScript);
-        auto script = text ? input::InputScript::Parse(*text, &error) : std::nullopt;
-        if (!script) {
-            std::fprintf(stderr, "chroma-climb: input script %s: %s\n", options.inputScript.c_str(),
-                         text ? error.c_str() : "cannot be read");
-            render::Presentation::Close();
-            return SessionEnd::Done;
-        }
-        input::Input::System().AddSource(std::make_shared<input::InputScript>(std::move(*script)));
-    }
+    if (script) input::Input::System().AddSource(std::make_shared<input::InputScript>(*script));
     std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
     if (bot) input::Input::System().AddSource(bot);
     engine::SceneManager::LoadScene(FirstScenePath);
@@ -78,7 +76,6 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
         if (virtualClock) virtualClock->Advance(1.0 / fps);
         world.Frame();
-        if (frame == 0 && !headless) audio::Audio::Open();  // after the first picture is up
     }
     if (bot) {
         std::printf("%s\n", bot->SummaryLine().c_str());
@@ -89,9 +86,20 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
         std::printf("headless: frames=%lld seconds=%.1f scenes=%s\n", engine::Time::FrameCount(),
                     engine::Time::GameTimeAsDouble(), scenes.c_str());
     }
+    audio::AudioSystem::Get().FinishOpening();  // before the display goes
     world.Shutdown();
     render::Presentation::Close();
     return SessionEnd::Done;
+}
+
+// The script of --input-script, or a message saying why it cannot be played.
+std::optional<input::InputScript> LoadInputScript(const std::filesystem::path& file, std::string& why) {
+    auto text = engine::Files::ReadAllText(file);
+    if (!text) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    return input::InputScript::Parse(*text, &why);
 }
 }  // namespace
 
@@ -103,6 +111,11 @@ void ApplyDeviceOptions(const RunOptions& options) {
     for (const auto& extra : options.launchExtras) device.PutLaunchExtra(extra);
 }
 
+void TellStartFailure(const std::string& message, bool windowed, const ErrorBox& box) {
+    std::fprintf(stderr, "chroma-climb: %s\n", message.c_str());
+    if (windowed && box) box(engine::Application::ProductName(), message);
+}
+
 int Run(const RunOptions& options) {
     if (!options.configFile.empty() && !engine::Config::Load(options.configFile)) {
         std::fprintf(stderr, "chroma-climb: cannot use settings file %s\n", options.configFile.c_str());
@@ -111,15 +124,30 @@ int Run(const RunOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::string why;
     if (!engine::Files::EnsureWritableDirectory(dataDir, &why)) {
-        std::fprintf(stderr, "chroma-climb: cannot use the data folder %s: %s\n", dataDir.c_str(), why.c_str());
+        TellStartFailure("cannot use the data folder " + dataDir.string() + ": " + why, !options.headless);
         return 1;
+    }
+    std::optional<input::InputScript> script;
+    if (!options.inputScript.empty()) {
+        script = LoadInputScript(options.inputScript, why);
+        if (!script) {
+            std::fprintf(stderr, "chroma-climb: input script %s: %s\n", options.inputScript.c_str(), why.c_str());
+            return 1;
+        }
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
     ApplyDeviceOptions(options);
+}
+
+    // Work that only a window or a sound device needs: headless runs make blank pictures (unless
+    // a screenshot shows them) and silent sounds of the same sizes.
+    if (options.headless) audio::SoundBank::SetSilent(true);
+    if (options.headless && options.screenshot.empty()) render::Painter::SetEnabled(false);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
-    if (RunSession(options, dataDir, options.headless) == SessionEnd::NoDisplay) {
+    if (RunSession(options, dataDir, options.headless, script) == SessionEnd::NoDisplay) {
         std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");
-        RunSession(options, dataDir, true);
+        audio::SoundBank::SetSilent(true);
+        RunSession(options, dataDir, true, script);
     }
     return 0;
 }

@@ -2,9 +2,12 @@
 // Start-up of the game program: command line, settings, data folder, the frame loop.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/render/Presentation.h"
 
 namespace app {
 
@@ -36,6 +39,16 @@ std::filesystem::path DefaultDataDir();
 void ApplyDeviceOptions(const RunOptions& options);
 
 // Runs the game; returns the process exit code.
+
+// Shows an error to the player (title, text); false when it could not be shown.
+using ErrorBox = std::function<bool(const std::string&, const std::string&)>;
+
+// Says why the game cannot start: on standard error, and in a message box as well when the game
+// would have opened a window (nothing shows where there is no display).
+void TellStartFailure(const std::string& message, bool windowed, const ErrorBox& box = render::Presentation::ShowErrorBox);
+
+// Runs the game; returns the process exit code: 1 when it cannot start (a bad settings file,
+// data folder or input script).
 int Run(const RunOptions& options);
 
 }  // namespace app

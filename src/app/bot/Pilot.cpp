@@ -55,12 +55,6 @@ void WorldPoints(const HazardShape& shape, const Affine2D& world, std::vector<Ve
             out.push_back(world.Apply(c + corner));
     }
 }
-
-float LeapHeight(float speed, float gravity, float step) {
-    float height = 0;
-    for (float v = speed - gravity; v > 0; v -= gravity) height += 4 * step * v;
-    return height;
-}
 }  // namespace
 
 void Pilot::Reset() {
@@ -71,7 +65,7 @@ void Pilot::Reset() {
 
 bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const gameplay::PlayerMove& move = *ball.move;
-    leapHeight_ = LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
+    leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
     See(ball, field);
     const float y = move.transform().Position().y, speed = move.speed;
     const float floor = ball.camera->transform().Position().y + ball.killZoneTop + ball.radius + 2 * kMargin;
@@ -341,37 +335,58 @@ Pilot::Plan Pilot::Climb(int firstTap, Interval to, float tapSpeed) const {
 }
 
 // The first step at which the plan meets a segment of another colour or the kill zone, or one
-// past its horizon.
+// past its horizon. Until its first tap a plan follows the ball's fall, worked out once a frame.
 int Pilot::FirstHit(const Ball& ball, const Plan& plan) {
+    if (plan.firstTap <= 1) return Follow(ball, plan, Start(ball), 1, nullptr);
+    if (fallFrame_ != engine::Time::FrameCount()) {
+        fallFrame_ = engine::Time::FrameCount();
+        fall_.clear();
+        fallHit_ = Follow(ball, {0, kInfinity, 0, -kInfinity, kMaxSteps}, Start(ball), 1, &fall_);
+    }
+    if (fallHit_ < plan.firstTap) return fallHit_;
+    Path from = fall_[static_cast<size_t>(plan.firstTap - 1)];
+    from.arrived = from.highest >= plan.climbTo;
+    return Follow(ball, plan, from, plan.firstTap, nullptr);
+}
+
+Pilot::Path Pilot::Start(const Ball& ball) {
+    const gameplay::PlayerMove& move = *ball.move;
+    return {move.transform().Position().y, move.speed, ball.camera->_playerY, ball.camera->transform().Position().y,
+            ball.view->ColorIndexOf(ball.view->PlayerColor), -kInfinity, false};
+}
+
+// Steps the plan on from `path` at the start of `firstStep`; `record` (when given) gets the path
+// after every step, the start first.
+int Pilot::Follow(const Ball& ball, const Plan& plan, Path path, int firstStep, std::vector<Path>* record) {
     const gameplay::PlayerMove& move = *ball.move;
     const float fixed = engine::Time::FixedDeltaTime();
     const float radius = ball.radius + kMargin, checked = radius + kBetweenChecks;
     const float x = move.transform().Position().x;
-    float y = move.transform().Position().y, speed = move.speed;
-    float top = ball.camera->_playerY, cameraY = ball.camera->transform().Position().y;
-    int color = ball.view->ColorIndexOf(ball.view->PlayerColor);
-    bool arrived = false;
-    for (int step = 1; step <= plan.horizon; ++step) {
+    if (record) record->push_back(path);
+    for (int step = firstStep; step <= plan.horizon; ++step) {
         bool tap = false;
         if (step == plan.firstTap) tap = true;
-        else if (plan.firstTap > 0 && step > plan.firstTap && !arrived) tap = speed <= plan.climbTapSpeed;
-        else if (plan.firstTap == 0 || step > plan.firstTap) tap = speed <= 0 && y <= plan.hoverAt;
-        if (tap) speed = move.playerSpeed;
-        speed -= move.gravity;
-        y += 4 * fixed * speed;
-        arrived = arrived || y >= plan.climbTo;
-        if (y > top) {
-            cameraY += y - top;
-            top = y;
+        else if (plan.firstTap > 0 && step > plan.firstTap && !path.arrived) tap = path.speed <= plan.climbTapSpeed;
+        else if (plan.firstTap == 0 || step > plan.firstTap) tap = path.speed <= 0 && path.y <= plan.hoverAt;
+        if (tap) path.speed = move.playerSpeed;
+        path.speed -= move.gravity;
+        path.y += 4 * fixed * path.speed;
+        const float y = path.y;
+        path.highest = std::max(path.highest, y);
+        path.arrived = path.arrived || y >= plan.climbTo;
+        if (y > path.top) {
+            path.cameraY += y - path.top;
+            path.top = y;
         }
-        if (y - radius < cameraY + ball.killZoneTop) return step;
+        if (record) record->push_back(path);
+        if (y - radius < path.cameraY + ball.killZoneTop) return step;
         for (const Changer& c : changers_)
-            if (std::fabs(y - c.y) <= c.reach) color = c.color;
+            if (std::fabs(y - c.y) <= c.reach) path.color = c.color;
         // Every other step, with the ball grown by what it and the segments move in between.
         if (step % 2 != 0) continue;
         for (size_t i = 0; i < liveCount_ && live_[i].band.lo <= y; ++i) {  // in order of their lowest reach
             Live& hazard = live_[i];
-            if (hazard.tracked->color == color || y > hazard.band.hi) continue;
+            if (hazard.tracked->color == path.color || y > hazard.band.hi) continue;
             const Affine2D& toLocal = hazard.ToLocal(step);
             const float localRadius = checked * std::sqrt(std::fabs(toLocal.a * toLocal.d - toLocal.b * toLocal.c));
             if (hazard.tracked->shape.Touches(toLocal.Apply({x, y}), localRadius)) return step;

@@ -95,6 +95,16 @@ private:
     float HoverAt(Interval zone) const;
     Plan Climb(int firstTap, Interval to, float tapSpeed) const;
     int FirstHit(const Ball& ball, const Plan& plan);
+    // Where a plan has taken the ball.
+    struct Path {
+        float y, speed;
+        float top, cameraY;  // of the camera's follow
+        int color;
+        float highest;  // since the start
+        bool arrived;
+    };
+    static Path Start(const Ball& ball);
+    int Follow(const Ball& ball, const Plan& plan, Path path, int firstStep, std::vector<Path>* record);
 
     std::unordered_map<const engine::SceneObject*, Item> items_;
     std::vector<std::pair<const engine::SceneObject*, engine::Affine2D>> parentWorlds_;
@@ -104,6 +114,10 @@ private:
     std::vector<Changer> changers_;
     std::vector<Interval> danger_;
     float leapHeight_ = 0;
+    // The ball's path with no tap, in this frame.
+    long long fallFrame_ = -1;
+    std::vector<Path> fall_;
+    int fallHit_ = 0;
 };
 
 }  // namespace app::bot

@@ -7,6 +7,7 @@
 #include "gameplay/ball/PlayerMove.h"
 #include "gameplay/ball/PlayerView.h"
 #include "gameplay/contact/PlayerCollision.h"
+#include "gameplay/feedback/PunchScale.h"
 #include "gameplay/field/Star.h"
 #include "gameplay/motion/NodedAnim.h"
 #include "gameplay/motion/ScalingAnim.h"
@@ -145,18 +146,26 @@ void DotRing(SceneObject& body, float radius, int perColor, float dotRadius, flo
 }
 
 struct Layout {
-    float halfHeight;   // end point above the pivot
+    float halfHeight;  // end point above the pivot
     float starY = 0;
-    float checkPointY = 0.45f;
 };
 
+// The checkpoint sits in the gap under the changer below the obstacle, so the ball passes it
+// before it takes the changer and the two items placed then start above the top of the view.
+float CheckPointY(const Layout& layout) {
+    return -(layout.halfHeight + FieldTuning::betweenSpace + FieldTuning::changerHeight +
+             FieldTuning::checkPointUnderChanger);
+}
+
 // An obstacle template: the body `build` makes, then a star, the checkpoint and the end point.
-Obstacle* Design(SceneObject* library, const RunAssets& assets, std::string name, Layout layout,
+Obstacle* Design(SceneObject* library, const RunAssets& assets, FieldPace* pace, std::string name, Layout layout,
                  std::function<void(SceneObject&)> build) {
     Norra::Toolbox::GameEvent* onStar = assets.onStarCollected;
+    engine::Ref<FieldPace> paceRef = pace;
     SceneObject* root = engine::MakeTemplate(std::move(name), [=](SceneObject& o) {
         auto* obstacle = o.AddBehaviour<Obstacle>();
         obstacle->ObstacleColors = kRunColors;
+        o.AddBehaviour<MotionPace>()->pace = paceRef;
         build(o);
 
         SceneObject* star = SceneObject::Create("Star", &o);
@@ -171,7 +180,7 @@ Obstacle* Design(SceneObject* library, const RunAssets& assets, std::string name
 
         SceneObject* checkPoint = SceneObject::Create("CheckPoint", &o);
         checkPoint->SetTag("CheckPoint");
-        checkPoint->transform().SetLocalPosition({0, layout.checkPointY});
+        checkPoint->transform().SetLocalPosition({0, CheckPointY(layout)});
         Trigger<engine::BoxCollider2D>(*checkPoint)->SetSize({1.2f, 0.1f});
         obstacle->checkPoint = checkPoint;
 
@@ -181,9 +190,9 @@ Obstacle* Design(SceneObject* library, const RunAssets& assets, std::string name
     return root->GetBehaviour<Obstacle>();
 }
 
-Obstacle* TurningRing(SceneObject* library, const RunAssets& assets, std::string name, float radius, float period,
-                      bool clockwise, float startAngle = 0) {
-    return Design(library, assets, std::move(name), {radius}, [=](SceneObject& o) {
+Obstacle* TurningRing(SceneObject* library, const RunAssets& assets, FieldPace* pace, std::string name, float radius,
+                      float period, bool clockwise, float startAngle = 0) {
+    return Design(library, assets, pace, std::move(name), {radius}, [=](SceneObject& o) {
         SceneObject* body = Body(o);
         Ring(*body, radius, startAngle);
         Turn(*body, period, clockwise);
@@ -203,24 +212,24 @@ gameplay::ColorChanger* Changer(SceneObject* library, const RunAssets& assets) {
         trigger->SetRadius(0.3f);
         changer->collider2D = trigger;
         SceneObject* top = SceneObject::Create("Top", &o);
-        SceneObject::Create("EndPoint", top)->transform().SetLocalPosition({0, 0.3f});
+        SceneObject::Create("EndPoint", top)->transform().SetLocalPosition({0, FieldTuning::changerHeight / 2});
     }, library);
     return root->GetBehaviour<gameplay::ColorChanger>();
 }
 }  // namespace
 
-DesignSet MakeDesigns(SceneObject* library, const RunAssets& assets) {
+DesignSet MakeDesigns(SceneObject* library, const RunAssets& assets, FieldPace* pace) {
     DesignSet set;
     set.opening = {
-        TurningRing(library, assets, "SlowRing", 1.8f, 5.5f, true),
-        TurningRing(library, assets, "SlowRingBack", 1.8f, 5.5f, false, 45),
-        Design(library, assets, "SlowBar", {0.65f, -0.45f, 0.5f},
+        TurningRing(library, assets, pace, "SlowRing", 1.8f, 5.5f, true),
+        TurningRing(library, assets, pace, "SlowRingBack", 1.8f, 5.5f, false, 45),
+        Design(library, assets, pace, "SlowBar", {1.25f, -0.5f},
                [](SceneObject& o) { SlidingBar(o, 0, 8, 1.05f, 0.85f, false); }),
     };
     set.main = {
-        TurningRing(library, assets, "FastRing", 1.5f, 2.9f, false),
-        TurningRing(library, assets, "Ring", 1.7f, 3.8f, true),
-        Design(library, assets, "DoubleRing", {2.0f}, [](SceneObject& o) {
+        TurningRing(library, assets, pace, "FastRing", 1.5f, 2.9f, false),
+        TurningRing(library, assets, pace, "Ring", 1.55f, 3.8f, true),
+        Design(library, assets, pace, "DoubleRing", {2.0f}, [](SceneObject& o) {
             SceneObject* outer = Body(o, "Outer");
             Ring(*outer, 2.0f, 0);
             Turn(*outer, 4.4f, true);
@@ -228,7 +237,7 @@ DesignSet MakeDesigns(SceneObject* library, const RunAssets& assets) {
             Ring(*inner, 1.6f, 0, true);
             Turn(*inner, 4.4f, false);
         }),
-        Design(library, assets, "Square", {1.98f}, [](SceneObject& o) {
+        Design(library, assets, pace, "Square", {1.98f}, [](SceneObject& o) {
             SceneObject* body = Body(o);
             constexpr float half = 1.4f;
             for (int i = 0; i < 4; ++i) {
@@ -240,12 +249,12 @@ DesignSet MakeDesigns(SceneObject* library, const RunAssets& assets) {
             }
             Turn(*body, 4.2f, true);
         }),
-        Design(library, assets, "Cross", {1.55f, 0, 1.5f}, [](SceneObject& o) {
+        Design(library, assets, pace, "Cross", {1.55f, 0}, [](SceneObject& o) {
             SceneObject* body = Body(o, "Body", {-1.1f, 0});
             Cross(*body, 1.5f);
             Turn(*body, 3.6f, true);
         }),
-        Design(library, assets, "DoubleCross", {1.6f, 0, 1.6f}, [](SceneObject& o) {
+        Design(library, assets, pace, "DoubleCross", {1.6f, 0}, [](SceneObject& o) {
             SceneObject* left = Body(o, "Left", {-1.2f, 0});
             Cross(*left, 1.45f);
             Turn(*left, 3.6f, true);
@@ -253,12 +262,12 @@ DesignSet MakeDesigns(SceneObject* library, const RunAssets& assets) {
             Cross(*right, 1.45f, true);
             Turn(*right, 3.6f, false);
         }),
-        Design(library, assets, "Bars", {1.35f}, [](SceneObject& o) {
+        Design(library, assets, pace, "Bars", {1.35f}, [](SceneObject& o) {
             SlidingBar(o, -1.2f, 8, 1.05f, 0.55f, false);
             SlidingBar(o, 1.2f, 8, 1.05f, 0.55f, true, 2);
         }),
-        Design(library, assets, "Dots", {1.72f}, [](SceneObject& o) { DotRing(*Body(o), 1.55f, 4, 0.15f, 0.3f); }),
-        Design(library, assets, "PulseRing", {1.8f}, [](SceneObject& o) {
+        Design(library, assets, pace, "Dots", {1.72f}, [](SceneObject& o) { DotRing(*Body(o), 1.55f, 4, 0.15f, 0.3f); }),
+        Design(library, assets, pace, "PulseRing", {1.8f}, [](SceneObject& o) {
             SceneObject* body = Body(o);
             Ring(*body, 1.45f, 45);
             Turn(*body, 3.4f, false);
@@ -275,15 +284,54 @@ SceneObject* MakeExplosionTemplate(SceneObject* library) {
     return engine::MakeTemplate("FailExplosion", [](SceneObject& o) {
         auto* burst = o.AddBehaviour<render::ParticleSystem>();
         burst->duration = 0.2f;
-        burst->burstCount = 36;
-        burst->startLifetime = {0.5f, 1.0f};
-        burst->startSpeed = {2, 7};
-        burst->startSize = {0.12f, 0.3f};
+        burst->burstCount = 72;
+        burst->startLifetime = {0.6f, 1.2f};
+        burst->startSpeed = {2.5f, 9.5f};
+        burst->startSize = {0.14f, 0.36f};
         burst->gravity = 3;
         burst->startColors.clear();
         for (int i = 0; i < 4; ++i) burst->startColors.push_back(render::Palette::Of(i));
         burst->stopAction = render::ParticleSystem::StopAction::Destroy;
         burst->sortingOrder = 6;
+    }, library);
+}
+
+SceneObject* MakeStarPopTemplate(SceneObject* library) {
+    return engine::MakeTemplate("StarPop", [](SceneObject& o) {
+        auto* sparks = o.AddBehaviour<render::ParticleSystem>();
+        sparks->duration = 0.1f;
+        sparks->burstCount = 10;
+        sparks->startLifetime = {0.3f, 0.55f};
+        sparks->startSpeed = {1.5f, 4};
+        sparks->startSize = {0.08f, 0.16f};
+        sparks->drag = 3;
+        sparks->startColors = {render::Palette::Star, engine::Color::White()};
+        sparks->stopAction = render::ParticleSystem::StopAction::Destroy;
+        sparks->sortingOrder = 7;
+
+        SceneObject* picture = SceneObject::Create("Star", &o);
+        picture->transform().SetLocalScale({0.45f, 0.45f, 1});
+        auto* star = picture->AddBehaviour<render::SpriteRenderer>();
+        star->SetSprite(render::Art::Star());
+        star->sortingOrder = 7;
+        auto* pop = picture->AddBehaviour<gameplay::PopOut>();
+        pop->grow = 2.2f;
+        pop->duration = 0.28f;
+    }, library);
+}
+
+SceneObject* MakeColorBurstTemplate(SceneObject* library) {
+    return engine::MakeTemplate("ColorBurst", [](SceneObject& o) {
+        auto* burst = o.AddBehaviour<render::ParticleSystem>();
+        burst->duration = 0.1f;
+        burst->burstCount = 26;
+        burst->startLifetime = {0.35f, 0.6f};
+        burst->startSpeed = {3, 5.5f};
+        burst->startSize = {0.08f, 0.18f};
+        burst->spawnRadius = 0.25f;
+        burst->drag = 4;
+        burst->stopAction = render::ParticleSystem::StopAction::Destroy;
+        burst->sortingOrder = 4;
     }, library);
 }
 

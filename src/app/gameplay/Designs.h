@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gameplay/Pace.h"
 #include "app/gameplay/RunAssets.h"
 #include "gameplay/data/SingleColor.h"
 #include "gameplay/field/ColorChanger.h"
@@ -17,6 +18,8 @@ namespace app {
 // The tuning of the field and the ball.
 struct FieldTuning {
     static constexpr float betweenSpace = 1.3f;
+    static constexpr float changerHeight = 0.6f;
+    static constexpr float checkPointUnderChanger = 0.35f;
     static constexpr int startObstacleLimit = 2;  // three opening obstacles
     static constexpr float segmentThickness = 0.26f;
     static constexpr float ballRadius = 0.2f;          // as drawn
@@ -32,11 +35,14 @@ struct DesignSet {
     std::vector<gameplay::ColorChanger*> changers;
 };
 
-// The templates, inactive children of `library`.
-DesignSet MakeDesigns(engine::SceneObject* library, const RunAssets& assets);
+// The templates, inactive children of `library`; the obstacles' motions run at `pace`.
+DesignSet MakeDesigns(engine::SceneObject* library, const RunAssets& assets, FieldPace* pace);
 
-// The ball's explosion: a burst in the four colours that removes itself.
+// The effects, each removing itself when done: the ball's explosion, a burst in the four
+// colours; the pop of a star taken; the burst of a colour change (tinted when spawned).
 engine::SceneObject* MakeExplosionTemplate(engine::SceneObject* library);
+engine::SceneObject* MakeStarPopTemplate(engine::SceneObject* library);
+engine::SceneObject* MakeColorBurstTemplate(engine::SceneObject* library);
 
 // The ball's behaviours and looks on `ball` (the run's wiring is the scene's).
 void BuildBall(engine::SceneObject& ball, const RunAssets& assets);

@@ -4,11 +4,17 @@
 
 #include "app/gameplay/Designs.h"
 #include "app/gameplay/Listen.h"
+#include "app/gameplay/Pace.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/gameplay/RunFlow.h"
 #include "gameplay/ball/CheckPointController.h"
 #include "gameplay/ball/PlayerMove.h"
 #include "gameplay/contact/PlayerCollision.h"
+#include "gameplay/feedback/BurstSpawner.h"
+#include "gameplay/feedback/CameraShake.h"
+#include "gameplay/feedback/FieldFreeze.h"
+#include "gameplay/feedback/PunchScale.h"
+#include "gameplay/feedback/ScreenFlash.h"
 #include "gameplay/field/ObstacleSpawn.h"
 #include "gameplay/score/CameraFollow.h"
 #include "gameplay/score/ParticleController.h"
@@ -27,7 +33,12 @@ using engine::SceneObject;
 
 namespace {
 constexpr float kViewHalfHeight = 5;
-constexpr float kCameraStartY = 2.5f;  // the ball starts 2.5 units below the middle of the view
+// The camera follows the ball one unit below the middle of the view (60 % down the screen). The
+// ball waits lower, below height 0 where the following begins, so the whole first obstacle is in
+// view and the first leaps carry the ball up the screen before the field starts to slide.
+constexpr float kCameraStartY = 1;
+constexpr float kBallStartY = -1.4f;
+constexpr float kFieldStartAboveBall = 0.35f;
 
 SceneObject* MakeCamera(engine::Scene& scene, SceneObject* ball) {
     SceneObject* camera = SceneObject::CreateIn(scene, "Main Camera");
@@ -36,6 +47,7 @@ SceneObject* MakeCamera(engine::Scene& scene, SceneObject* ball) {
     view->orthographicSize = kViewHalfHeight;
     view->backgroundColor = render::Palette::Background;
     camera->AddBehaviour<gameplay::CameraFollow>()->player = ball;
+    camera->AddBehaviour<gameplay::CameraShake>();  // after the follow
 
     SceneObject* killZone = SceneObject::Create("KillZone", camera);
     killZone->SetTag("PlayerDestroy");
@@ -67,27 +79,59 @@ struct Labels {
     gameplay::ScoreView* score;
     gameplay::BestScoreView* best;
     SceneObject* tapHint;
+    gameplay::ScreenFlash* flash;
 };
+
+constexpr float kBandHeight = 200;  // reference pixels of the 1920 tall screen
 
 Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     SceneObject* canvas = SceneObject::CreateIn(scene, "Canvas");
     canvas->AddBehaviour<ui::Canvas>();
     canvas->AddBehaviour<ui::CanvasScaler>();
 
-    auto* scoreLabel = Label(*canvas, "Score", {0.5f, 1}, {0, -70}, 120, ui::TextAlignment::Top);
+    // A band behind the numbers: the field slides under it.
+    SceneObject* band = ui::NewUIObject("ScoreBand", canvas);
+    auto* bandRect = ui::RectTransform::Of(band);
+    bandRect->SetAnchors({0, 1}, {1, 1});
+    bandRect->SetPivot({0.5f, 1});
+    bandRect->SetSizeDelta({0, kBandHeight});
+    auto* bandImage = band->AddBehaviour<ui::Image>();
+    engine::Color shade = render::Palette::Background;
+    shade.a = 0.8f;
+    bandImage->SetColor(shade);
+    bandImage->raycastTarget = false;
+    SceneObject* edge = ui::NewUIObject("Edge", band);
+    auto* edgeRect = ui::RectTransform::Of(edge);
+    edgeRect->SetAnchors({0, 0}, {1, 0});
+    edgeRect->SetPivot({0.5f, 1});
+    edgeRect->SetSizeDelta({0, 4});
+    auto* edgeImage = edge->AddBehaviour<ui::Image>();
+    edgeImage->SetColor(render::Palette::Panel);
+    edgeImage->raycastTarget = false;
+
+    auto* scoreLabel = Label(*canvas, "Score", {0.5f, 1}, {0, -45}, 120, ui::TextAlignment::Top);
+    scoreLabel->Owner()->AddBehaviour<gameplay::PunchScale>();
     auto* score = scoreLabel->Owner()->AddBehaviour<gameplay::ScoreView>();
     score->scoreDataSO = assets.scoreDataSO;
     score->scoreText = scoreLabel;
 
-    Label(*canvas, "BestCaption", {1, 1}, {-50, -60}, 40, ui::TextAlignment::TopRight)->SetText("BEST");
-    auto* bestLabel = Label(*canvas, "BestScore", {1, 1}, {-50, -110}, 64, ui::TextAlignment::TopRight);
+    Label(*canvas, "BestCaption", {1, 1}, {-50, -40}, 40, ui::TextAlignment::TopRight)->SetText("BEST");
+    auto* bestLabel = Label(*canvas, "BestScore", {1, 1}, {-50, -90}, 64, ui::TextAlignment::TopRight);
     auto* best = bestLabel->Owner()->AddBehaviour<gameplay::BestScoreView>();
     best->scoreDataSO = assets.scoreDataSO;
     best->scoreText = bestLabel;
 
-    auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 420}, 64, ui::TextAlignment::Center);
+    // Under the waiting ball.
+    auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 270}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
-    return {score, best, hint->Owner()};
+
+    SceneObject* flashObject = ui::NewUIObject("Flash", canvas);
+    ui::RectTransform::Of(flashObject)->Stretch();
+    auto* flashImage = flashObject->AddBehaviour<ui::Image>();
+    flashImage->raycastTarget = false;
+    auto* flash = flashObject->AddBehaviour<gameplay::ScreenFlash>();
+    flash->image = flashImage;
+    return {score, best, hint->Owner(), flash};
 }
 
 // The run's behaviours that the listeners pair with the channels.
@@ -100,7 +144,33 @@ struct Run {
     gameplay::ScoreController* score;
     gameplay::ParticleController* particles;
     Labels labels;
+    gameplay::CameraShake* shake;
+    gameplay::FieldFreeze* freeze;
+    gameplay::BurstSpawner* starPop;
+    gameplay::BurstSpawner* colorBurst;
+    FieldPace* pace;
 };
+
+// The run's feedback: a star pops and bumps the score, a colour change bursts in the new colour,
+// a loss shakes the view, flashes and stops the field.
+void WireFeedback(SceneObject& listeners, const Run& run, const RunAssets& assets) {
+    Listen(listeners, assets.onStarCollected, run.starPop, [pop = run.starPop] { pop->Spawn(); });
+    auto* punch = run.labels.score->Owner()->GetBehaviour<gameplay::PunchScale>();
+    Listen(listeners, assets.onStarCollected, punch, [punch] { punch->Punch(); });
+    Listen(listeners, assets.onChangeColor, run.colorBurst, [burst = run.colorBurst] { burst->Spawn(); });
+    Listen(listeners, assets.onFailGame, run.shake, [shake = run.shake] { shake->Shake(); });
+    Listen(listeners, assets.onFailGame, run.labels.flash, [flash = run.labels.flash] { flash->Flash(); });
+    Listen(listeners, assets.onFailGame, run.freeze, [freeze = run.freeze] { freeze->Freeze(); });
+    Listen(listeners, assets.onContinueGame, run.freeze, [freeze = run.freeze] { freeze->Thaw(); });
+    Listen(listeners, assets.onCurrentScoreChanged, run.pace, [pace = run.pace] { pace->OnCurrentScoreChanged(); });
+}
+
+gameplay::BurstSpawner* MakeSpawner(SceneObject& parent, const char* name, SceneObject* effect, SceneObject* ball) {
+    auto* spawner = SceneObject::Create(name, &parent)->AddBehaviour<gameplay::BurstSpawner>();
+    spawner->effect = effect;
+    spawner->anchor = ball;
+    return spawner;
+}
 
 void Wire(engine::Scene& scene, const Run& run, const RunAssets& assets) {
     SceneObject* listeners = SceneObject::CreateIn(scene, "Listeners");
@@ -120,11 +190,12 @@ void Wire(engine::Scene& scene, const Run& run, const RunAssets& assets) {
                           ->AddBehaviour<Norra::Toolbox::SceneObjectGameEventListener>();
     onDestroy->events = {assets.onDestroyObstacle};
     onDestroy->response.AddConfigured(run.field, [field = run.field](SceneObject* o) { field->AddObstacleToPool(o); });
+    WireFeedback(*listeners, run, assets);
 }
 
 gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& designs, gameplay::PlayerView* view) {
     SceneObject* startPoint = SceneObject::CreateIn(scene, "StartPoint");
-    startPoint->transform().SetPosition({0, 0.6f, 0});
+    startPoint->transform().SetPosition({0, kBallStartY + kFieldStartAboveBall, 0});
     auto* field = SceneObject::CreateIn(scene, "ObstacleField")->AddBehaviour<gameplay::ObstacleSpawn>();
     field->playerView = view;
     field->startPoint = startPoint;
@@ -139,11 +210,14 @@ gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& design
 
 void BuildGameplayScene(engine::Scene& scene) {
     const RunAssets assets = GetRunAssets();
-    SceneObject* library = SceneObject::CreateIn(scene, "Designs");
-    const DesignSet designs = MakeDesigns(library, assets);
-
     Run run{};
+    run.pace = SceneObject::CreateIn(scene, "Pace")->AddBehaviour<FieldPace>();
+    run.pace->scoreDataSO = assets.scoreDataSO;
+    SceneObject* library = SceneObject::CreateIn(scene, "Designs");
+    const DesignSet designs = MakeDesigns(library, assets, run.pace);
+
     run.ball = SceneObject::CreateIn(scene, "Player");
+    run.ball->transform().SetPosition({0, kBallStartY, 0});
     BuildBall(*run.ball, assets);
     run.move = run.ball->GetBehaviour<gameplay::PlayerMove>();
     run.follow = MakeCamera(scene, run.ball)->GetBehaviour<gameplay::CameraFollow>();
@@ -159,10 +233,22 @@ void BuildGameplayScene(engine::Scene& scene) {
     run.particles->failExplosionParticle = MakeExplosionTemplate(library);
     run.particles->player = run.ball;
     run.labels = MakeLabels(scene, assets);
+    run.shake = run.follow->GetBehaviour<gameplay::CameraShake>();
+    SceneObject* feedback = SceneObject::CreateIn(scene, "Feedback");
+    run.freeze = feedback->AddBehaviour<gameplay::FieldFreeze>();
+    run.freeze->field = run.field->Owner();
+    run.starPop = MakeSpawner(*feedback, "StarPop", MakeStarPopTemplate(library), run.ball);
+    run.colorBurst = MakeSpawner(*feedback, "ColorBurst", MakeColorBurstTemplate(library), run.ball);
+    run.colorBurst->playerView = run.ball->GetBehaviour<gameplay::PlayerView>();
+    for (int i = 0; i < render::Palette::Count; ++i) run.colorBurst->colorOf.push_back(render::Palette::Of(i));
 
     auto* start = SceneObject::CreateIn(scene, "RunFlow")->AddBehaviour<StartOnTap>();
     start->hint = run.labels.tapHint;
     start->onFirstTap.AddConfigured(run.move, [move = run.move] { move->StartMove(); });
+    // The tap that starts the run lifts the ball as every other does, and sounds like one.
+    start->onFirstTap.AddConfigured(run.move, [channel = assets.onTapToBall] {
+        if (channel) channel->Invoke();
+    });
     Wire(scene, run, assets);
 
     // The scene loader raises onGamePlayLoaded once its load is complete; a scene loaded without

@@ -4,8 +4,10 @@
 #include "app/gameplay/RunAssets.h"
 #include "app/rewards/RewardsAssets.h"
 #include "app/rewards/RewardsScene.h"
+#include "app/scenes/AdAssets.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
+#include "app/scenes/Motion.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -27,6 +29,9 @@ using engine::SceneObject;
 
 namespace {
 constexpr int kTransitionSortingOrder = 1000;  // over every other canvas
+// How long a change of scene keeps the screen covered at least, before the loader's fixed half
+// second: short, so a change is over well within a second.
+constexpr float kTransitionScreenTime = 0.2f;
 
 void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
     auto* loader = SceneObject::CreateIn(scene, "SceneLoader")->AddBehaviour<startup::SceneLoader>();
@@ -36,14 +41,18 @@ void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
     loader->shopSceneReference = {std::string(ShopScenePath)};
     loader->onMainMenuLoaded = assets.onMainMenuLoaded;
     loader->onGamePlayLoaded = assets.onGamePlayLoaded;
+    loader->transitionScreenTime = kTransitionScreenTime;
 }
 
-// A black panel that fades over everything, and a clear picture that catches touches meanwhile.
+// A black panel that fades over everything, with the title and a turning ring on it so a
+// covered screen reads as busy; and a clear picture that catches touches meanwhile.
 void AddTransition(engine::Scene& scene) {
     SceneObject* root = uikit::MakeCanvas(scene, "LevelTransition", kTransitionSortingOrder);
     auto* canvas = root->GetBehaviour<ui::Canvas>();
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
+    uikit::MakeTitle(black->Owner(), {0, 120});
+    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -90}, 110, -300);
     auto* group = black->Owner()->AddBehaviour<ui::CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
@@ -62,14 +71,16 @@ void AddTransition(engine::Scene& scene) {
 void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
     SceneObject* splash = uikit::MakeCanvas(scene, "Splash", -100);
     uikit::MakeBackdrop(splash, "Background", render::Palette::Background);
-    uikit::MakeTitle(splash, kTitlePosition);
+    uikit::MakeColorRing(splash, "Ring", kRingPosition, kRingSide, -120)->Owner()->AddBehaviour<GrowIn>();
+    uikit::MakeTitle(splash, kTitlePosition)->Owner()->AddBehaviour<GrowIn>()->from = 0.85f;
     Listen(*splash, assets.onMainMenuLoaded, splash, [splash] { splash->SetActive(false); });
 }
 
 void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
-    manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
+    const AdAssets ads = GetAdAssets();
+    manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
     for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
 }
 
@@ -107,6 +118,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSplash(scene, assets);
     AddSceneLoader(scene, assets);
     AddTransition(scene);
+    AddAds(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

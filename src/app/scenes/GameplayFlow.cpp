@@ -2,6 +2,7 @@
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
+#include "platform/ui/BackKey.h"
 #include "startup/sceneloader/SceneLoader.h"
 
 namespace app {
@@ -20,14 +21,19 @@ void AddGameplayFlow(engine::Scene& scene) {
                            {run.onStarCollected, &AudioController::PlayCollectStarSound},
                            {run.onChangeColor, &AudioController::PlayChangeColorSound}});
 
-    // Stands in for the in-game panels: a lost run goes back to the menu.
+    // Stands in for the in-game panels: a lost run goes back to the menu, and so does the back key.
     SceneObject* root = SceneObject::CreateIn(scene, "BackToMenu");
     auto* timer = root->AddBehaviour<engine::Behaviour>();
-    Listen(*root, run.onFailGame, timer, [timer] {
+    auto backToMenu = [] {
+        if (auto* loader = startup::SceneLoader::Instance()) loader->LoadMainMenu(true);
+    };
+    Listen(*root, run.onFailGame, timer, [timer, backToMenu] {
         if (timer->IsInvoking("BackToMenu")) return;
-        timer->Invoke("BackToMenu", [] {
-            if (auto* loader = startup::SceneLoader::Instance()) loader->LoadMainMenu(true);
-        }, kBackToMenuSeconds);
+        timer->Invoke("BackToMenu", backToMenu, kBackToMenuSeconds);
+    });
+    auto* back = root->AddBehaviour<ui::BackKeyTarget>();
+    back->onBack.AddConfigured(back, [timer, backToMenu] {
+        if (!timer->IsInvoking("BackToMenu")) backToMenu();
     });
 }
 

@@ -55,6 +55,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     SceneObject* canvas = uikit::MakeCanvas(scene, "Canvas", 10);
     uikit::MakeBackdrop(canvas, "Background", Palette::Background, true);
     uikit::MakeTitle(canvas, kTitlePosition);
+    uikit::MakeColorRing(canvas, "Ring", kRingPosition, kRingSide, -120);
     uikit::MakeLabel(canvas, "Loading", "Loading...", 44, {0, -220});
     ShowStartupProgress(MakeProgress(canvas));
 }

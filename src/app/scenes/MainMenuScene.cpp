@@ -1,9 +1,12 @@
+#include "app/gameplay/RunAssets.h"
 #include "app/rewards/RewardsScene.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
+#include "gameplay/score/ScoreView.h"
 #include "meta/menu/MenuUIController.h"
 #include "platform/engine/Config.h"
+#include "platform/ui/BackKey.h"
 
 namespace app {
 
@@ -15,50 +18,86 @@ using render::Palette;
 
 namespace {
 constexpr Vector2 kWide{600, 140};
+constexpr Vector2 kSmall{600, 110};  // the links to the publisher's pages
+constexpr float kGap = 40;           // between buttons
 
 // A button that runs one of the menu's handlers.
 void Bind(ui::Button* button, MenuUIController* menu, void (MenuUIController::*handler)()) {
     button->onClick.AddConfigured(menu, [menu, handler] { (menu->*handler)(); });
 }
 
+// Stacks buttons downwards from `top`, `kGap` apart; the centre of the next one.
+struct Column {
+    float top;
+    Vector2 Next(Vector2 size) {
+        const Vector2 centre{0, top - size.y / 2};
+        top -= size.y + kGap;
+        return centre;
+    }
+};
+
+void MakeBestScore(SceneObject* panel) {
+    uikit::MakeLabel(panel, "BestCaption", "BEST", 40, {0, 280});
+    ui::TextLabel* number = uikit::MakeLabel(panel, "BestScore", "0", 72, {0, 215});
+    number->SetBold(true);
+    number->SetColor(Palette::Star);
+    auto* best = number->Owner()->AddBehaviour<gameplay::BestScoreView>();
+    best->scoreDataSO = GetRunAssets().scoreDataSO;
+    best->scoreText = number;
+}
+
 void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
     SceneObject* panel = uikit::MakePanel(canvas, "MenuPanel");
-    uikit::MakeTitle(panel, {0, 560});
-    uikit::MakeLabel(panel, "Subtitle", "Color Bounce", 52, {0, 450});
-    Bind(uikit::MakeIconButton(panel, "PlayBtn", "PLAY", Icon::Play, {0, 120}, {600, 180}, Palette::Green), menu,
-         &MenuUIController::OnPlayGameBtnClicked);
-    Bind(uikit::MakeIconButton(panel, "SkinsBtn", "SKINS", Icon::Shop, {0, -100}, kWide, Palette::Blue), menu,
+    // A ring turning slowly behind the title.
+    ui::Image* ring = uikit::MakeColorRing(panel, "TitleRing", {0, 610}, 380, -14);
+    ring->SetColor({1, 1, 1, 0.45f});
+    uikit::MakeTitle(panel, {0, 610});
+    uikit::MakeLabel(panel, "Subtitle", "Color Bounce", 52, {0, 370});
+    MakeBestScore(panel);
+    Column column{120};
+    Bind(uikit::MakeIconButton(panel, "PlayBtn", "PLAY", Icon::Play, column.Next({600, 180}), {600, 180}, Palette::Green),
+         menu, &MenuUIController::OnPlayGameBtnClicked);
+    Bind(uikit::MakeIconButton(panel, "SkinsBtn", "SKINS", Icon::Shop, column.Next(kWide), kWide, Palette::Blue), menu,
          &MenuUIController::OnSkinsBtnClicked);
-    Bind(uikit::MakeButton(panel, "SpinBtn", "PRIZE WHEEL", {0, -280}, kWide, Palette::Yellow), menu,
-         &MenuUIController::OnSpinBtnClicked);
-    Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, {0, -460}, kWide, Palette::Panel),
+    Bind(uikit::MakeIconButton(panel, "SpinBtn", "PRIZE WHEEL", Icon::Wheel, column.Next(kWide), kWide, Palette::Yellow),
+         menu, &MenuUIController::OnSpinBtnClicked);
+    Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, column.Next(kWide), kWide,
+                               Palette::Panel),
          menu, &MenuUIController::OnSettingsBtnClicked);
-    AddPlumoRedirectionButton(panel, {0, -640});
+    AddPlumoRedirectionButton(panel, column.Next(kWide));
     menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -880});
     menu->menuPanel = panel;
+}
+
+// A switch button: its icon on the left, the on/off toggle on the right.
+ui::Image* MakeSwitch(SceneObject* panel, const char* name, const char* caption, Icon icon, Vector2 position,
+                      MenuUIController* menu, void (MenuUIController::*handler)()) {
+    ui::Button* button = uikit::MakeIconButton(panel, name, caption, icon, position, kWide, Palette::Panel);
+    Bind(button, menu, handler);
+    ui::RectTransform::Of(button->Owner()->Find("Caption"))->SetAnchoredPosition({-20, 0});
+    return uikit::MakeImage(button->Owner(), "Toggle", render::Art::Toggle(true), {kWide.x / 2 - 95, 0}, {120, 60});
 }
 
 void MakeSettingsPanel(SceneObject* canvas, MenuUIController* menu) {
     SceneObject* panel = uikit::MakePanel(canvas, "SettingsPanel");
     uikit::MakeLabel(panel, "Title", "SETTINGS", 96, {0, 560})->SetBold(true);
-    ui::Image* musicIcon = nullptr;
-    ui::Image* soundIcon = nullptr;
-    Bind(uikit::MakeIconButton(panel, "MusicBtn", "MUSIC", Icon::MusicOn, {0, 240}, kWide, Palette::Panel, &musicIcon),
-         menu, &MenuUIController::OnMusicBtnClicked);
-    Bind(uikit::MakeIconButton(panel, "SoundBtn", "SOUND", Icon::SoundOn, {0, 60}, kWide, Palette::Panel, &soundIcon),
-         menu, &MenuUIController::OnSoundBtnClicked);
-    Bind(uikit::MakeButton(panel, "PrivacyBtn", "PRIVACY POLICY", {0, -160}, kWide, Palette::Panel), menu,
+    Column column{320};
+    menu->musicToggleImg = MakeSwitch(panel, "MusicBtn", "MUSIC", Icon::MusicOn, column.Next(kWide), menu,
+                                      &MenuUIController::OnMusicBtnClicked);
+    menu->soundToggleImg = MakeSwitch(panel, "SoundBtn", "SOUND", Icon::SoundOn, column.Next(kWide), menu,
+                                      &MenuUIController::OnSoundBtnClicked);
+    column.top -= kGap;
+    Bind(uikit::MakeButton(panel, "PrivacyBtn", "PRIVACY POLICY", column.Next(kSmall), kSmall, Palette::Panel), menu,
          &MenuUIController::OnPrivacyBtnClicked);
-    Bind(uikit::MakeButton(panel, "TermsBtn", "TERMS OF USE", {0, -340}, kWide, Palette::Panel), menu,
+    Bind(uikit::MakeButton(panel, "TermsBtn", "TERMS OF USE", column.Next(kSmall), kSmall, Palette::Panel), menu,
          &MenuUIController::OnTermsBtnClicked);
-    Bind(uikit::MakeIconButton(panel, "SettingsBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue), menu,
-         &MenuUIController::OnReturnMenuBtnClicked);
-    menu->musicToggleImg = musicIcon;
-    menu->soundToggleImg = soundIcon;
-    menu->musicOn = render::Art::IconSprite(Icon::MusicOn);
-    menu->musicOff = render::Art::IconSprite(Icon::MusicOff);
-    menu->soundOn = render::Art::IconSprite(Icon::SoundOn);
-    menu->soundOff = render::Art::IconSprite(Icon::SoundOff);
+    ui::Button* back = uikit::MakeIconButton(panel, "SettingsBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue);
+    Bind(back, menu, &MenuUIController::OnReturnMenuBtnClicked);
+    back->Owner()->AddBehaviour<ui::BackKeyTarget>();
+    menu->musicOn = render::Art::Toggle(true);
+    menu->musicOff = render::Art::Toggle(false);
+    menu->soundOn = render::Art::Toggle(true);
+    menu->soundOff = render::Art::Toggle(false);
     menu->settingsPanel = panel;
     panel->SetActive(false);
 }
@@ -68,8 +107,10 @@ void MakeSpinPanel(SceneObject* canvas, MenuUIController* menu) {
     SceneObject* panel = uikit::MakePanel(canvas, "SpinPanel");
     uikit::MakeLabel(panel, "Title", "PRIZE WHEEL", 96, {0, 560})->SetBold(true);
     uikit::MakeLabel(panel, "Soon", "Coming soon", 56, {0, 0});
-    Bind(uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue), menu,
-         &MenuUIController::OnReturnMenuBtnClicked);
+    AddFreeSpinButton(panel, {0, -300});
+    ui::Button* back = uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue);
+    Bind(back, menu, &MenuUIController::OnReturnMenuBtnClicked);
+    back->Owner()->AddBehaviour<ui::BackKeyTarget>();
     menu->spinPanel = panel;
     panel->SetActive(false);
 }

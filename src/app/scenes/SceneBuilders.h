@@ -14,11 +14,22 @@ namespace app {
 inline constexpr std::string_view StartupObjectName = "Startup";
 // Where the start-up screens show the title, so the splash and the loading screen line up.
 inline constexpr engine::Vector2 kTitlePosition{0, 300};
+// And the turning ring under it.
+inline constexpr engine::Vector2 kRingPosition{0, -20};
+inline constexpr float kRingSide = 300;
 
 void BuildFirstScene(engine::Scene& scene);
 void BuildLoadingScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);
 void BuildShopScene(engine::Scene& scene);
+// The advertising layer of the first scene: the mediation manager with its format controllers,
+// the relay, the pacing managers, and a simple start of the ads.
+void AddAds(engine::Scene& scene);
+// The prize wheel's free spin, paid with a rewarded ad (tag "spin").
+void AddFreeSpinButton(engine::SceneObject* panel, engine::Vector2 position);
+// The start-up questions: the privacy policy and terms of use, and advertising consent.
+void BuildPrivacyPolicyPopupScene(engine::Scene& scene);
+void BuildConsentPopupScene(engine::Scene& scene);
 // The run's sounds, and the way back to the menu a second after a lost run.
 void AddGameplayFlow(engine::Scene& scene);
 

@@ -1,6 +1,7 @@
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
+#include "platform/ui/BackKey.h"
 #include "startup/sceneloader/SceneLoader.h"
 
 namespace app {
@@ -17,6 +18,7 @@ void BuildShopScene(engine::Scene& scene) {
     uikit::MakeLabel(canvas, "Soon", "Coming soon", 56, {0, 0});
     ui::Button* back = uikit::MakeIconButton(canvas, "ShopBackBtn", "BACK", render::Icon::Back, {0, -600},
                                              {600, 140}, Palette::Blue);
+    back->Owner()->AddBehaviour<ui::BackKeyTarget>();
     back->onClick.AddConfigured(back, [onClickedButton] {
         onClickedButton->Invoke();
         if (auto* loader = startup::SceneLoader::Instance()) loader->LoadMainMenu(true);

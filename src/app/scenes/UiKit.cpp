@@ -1,5 +1,7 @@
 #include "app/scenes/UiKit.h"
 
+#include "app/scenes/Motion.h"
+
 namespace app::uikit {
 
 namespace {
@@ -68,6 +70,12 @@ ui::TextLabel* MakeTitle(SceneObject* parent, Vector2 position) {
     return title;
 }
 
+ui::Image* MakeColorRing(SceneObject* parent, std::string name, Vector2 position, float side, float degreesPerSecond) {
+    ui::Image* ring = MakeImage(parent, std::move(name), render::Art::ColorRing(), position, {side, side});
+    if (degreesPerSecond != 0) ring->Owner()->AddBehaviour<Spin>()->degreesPerSecond = degreesPerSecond;
+    return ring;
+}
+
 ui::Button* MakeButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,
                        engine::Color color) {
     ui::Image* background = MakeImage(parent, std::move(name), render::Art::RoundedPanel(), position, size, color);
@@ -75,6 +83,7 @@ ui::Button* MakeButton(SceneObject* parent, std::string name, std::string captio
     background->raycastTarget = true;
     auto* button = background->Owner()->AddBehaviour<ui::Button>();
     button->targetGraphic = background;
+    background->Owner()->AddBehaviour<PressIn>();
     auto* label = MakeLabel(background->Owner(), "Caption", std::move(caption), size.y * 0.4f, {0, 0}, size);
     label->SetBold(true);
     label->SetColor(CaptionColorOn(color));
@@ -88,6 +97,8 @@ ui::Button* MakeIconButton(SceneObject* parent, std::string name, std::string ca
     ui::Image* image = MakeImage(button->Owner(), "Icon", render::Art::IconSprite(picture),
                                  {-size.x / 2 + size.y / 2, 0}, {side, side}, CaptionColorOn(color));
     if (icon) *icon = image;
+    // The caption centred in the room right of the icon.
+    ui::RectTransform::Of(button->Owner()->Find("Caption"))->SetAnchoredPosition({0.3f * size.y, 0});
     return button;
 }
 

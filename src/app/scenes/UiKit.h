@@ -28,6 +28,8 @@ ui::TextLabel* MakeLabel(SceneObject* parent, std::string name, std::string text
                          Vector2 size = {1000, 0});
 // The game's title in large bold letters.
 ui::TextLabel* MakeTitle(SceneObject* parent, Vector2 position);
+// The game's four-colour ring, `side` across, turning at `degreesPerSecond` (0: still).
+ui::Image* MakeColorRing(SceneObject* parent, std::string name, Vector2 position, float side, float degreesPerSecond);
 // A rounded button with a caption; the object's name is how scripts press it.
 ui::Button* MakeButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,
                        engine::Color color);

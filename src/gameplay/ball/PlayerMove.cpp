@@ -1,6 +1,7 @@
 #include "gameplay/ball/PlayerMove.h"
 
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "platform/engine/Log.h"
@@ -11,19 +12,34 @@
 namespace gameplay {
 
 namespace {
-// The stored float, or `current` when the key is absent or holds no finite number.
-float TuningFloat(std::string_view key, float current) {
+// A leap higher than this (world units) carries the ball out of the view.
+constexpr float kMaxLeapHeight = 7.5f;
+
+// The stored float, or `current` (with one warning) when the key is absent or its value fails `sane`.
+template <class Sane>
+float TuningFloat(std::string_view key, float current, Sane sane) {
     if (!engine::Prefs::HasKey(key)) return current;
-    float stored = engine::Prefs::GetFloat(key, current);
-    if (std::isfinite(stored)) return stored;
-    engine::Log::Warning(engine::Format("The stored {0} is not a number; the ball keeps {1}", key, current));
+    const float stored = engine::Prefs::GetFloat(key, current);
+    if (std::isfinite(stored) && sane(stored)) return stored;
+    engine::Log::Warning(engine::Format("The stored {0} {1} is out of range; the ball keeps {2}", key, stored, current));
     return current;
 }
 }  // namespace
 
+float PlayerMove::LeapHeight(float speed, float gravity, float step) {
+    if (!(gravity > 0) || !std::isfinite(speed) || !std::isfinite(step)) return std::numeric_limits<float>::infinity();
+    if (speed <= gravity) return 0;
+    // The steps that still rise: speed - k * gravity > 0 for k = 1 .. n.
+    const double n = std::ceil(static_cast<double>(speed) / gravity) - 1;
+    return static_cast<float>(4.0 * step * (n * speed - gravity * n * (n + 1) / 2));
+}
+
 void PlayerMove::Start() {
-    playerSpeed = TuningFloat("playerSpeed", playerSpeed);
-    gravity = TuningFloat("playerGravity", gravity);
+    const float step = engine::Time::FixedDeltaTime();
+    gravity = TuningFloat("playerGravity", gravity,
+                          [&](float g) { return g > 0 && LeapHeight(playerSpeed, g, step) <= kMaxLeapHeight; });
+    playerSpeed = TuningFloat("playerSpeed", playerSpeed,
+                              [&](float v) { return v > gravity && LeapHeight(v, gravity, step) <= kMaxLeapHeight; });
     if (animObject) animObject->SetEnabled(engine::Prefs::GetInt("canTurn", 0) == 1);
     speed = playerSpeed;
 }

@@ -20,7 +20,8 @@ public:
     float speed = 0;
     bool _canMove = false;
 
-    // Tuning overrides from the preferences ("playerSpeed", "playerGravity", "canTurn").
+    // Tuning overrides from the preferences ("playerSpeed", "playerGravity", "canTurn"); a stored
+    // speed or gravity that would not give a leap within the view keeps its default.
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -30,6 +31,10 @@ public:
     // Freezes the ball where it is; its speed is kept until the next StartMove.
     void StopMoving() { _canMove = false; }
     bool CanMove() const { return _canMove; }
+
+    // How high one leap rises with this speed, gravity and physics step; infinite when the ball
+    // would never come down.
+    static float LeapHeight(float speed, float gravity, float step);
 
 private:
     void MoveTo(engine::Vector2 position);

@@ -24,7 +24,7 @@ void ObstacleSpawn::Awake() {
 }
 
 void ObstacleSpawn::Start() {
-    PreviousObjectPos = StartPosition();
+    if (!loaded_) PreviousObjectPos = StartPosition();  // a field placed before the first frame keeps its top
     started_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -164,7 +165,35 @@ bool MixerBackend::IsPlaying(int voice) const {
 // --- System and sources ----------------------------------------------------------------------
 
 AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() {
+    if (opening_.valid()) opening_.wait();
+}
+
+void AudioSystem::OpenDevice(DeviceOpener open) {
+    FinishOpening();  // one at a time
+    opening_ = std::async(std::launch::async, [open = std::move(open)] {
+        Opened result;
+        result.device = open(result.why);
+        return result;
+    });
+}
+
+void AudioSystem::Input() {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) TakeOpened();
+}
+
+void AudioSystem::FinishOpening() {
+    if (opening_.valid()) TakeOpened();
+}
+
+void AudioSystem::TakeOpened() {
+    Opened opened = opening_.get();
+    if (!opened.device) {
+        engine::Log::Warning("[Audio] No sound device, sounds are not played: " + opened.why);
+        return;
+    }
+    SetBackend(std::move(opened.device));
+}
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     std::vector<AudioSource*> looping;
@@ -178,16 +207,18 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     for (AudioSource* s : looping) s->Play();
 }
 
+namespace {
+std::unique_ptr<AudioBackend> OpenMixer(std::string& why) { return MixerBackend::Open(why); }
+}  // namespace
+
 bool Audio::Open() {
-    std::string why;
-    auto mixer = MixerBackend::Open(why);
-    if (!mixer) {
-        engine::Log::Warning("[Audio] No sound device, sounds are not played: " + why);
-        return false;
-    }
-    AudioSystem::Get().SetBackend(std::move(mixer));
-    return true;
+    AudioSystem& system = AudioSystem::Get();
+    system.OpenDevice(OpenMixer);
+    system.FinishOpening();
+    return system.Recorder() == nullptr;
 }
+
+void Audio::OpenInBackground() { AudioSystem::Get().OpenDevice(OpenMixer); }
 
 void AudioSource::Awake() {
     if (playOnAwake) Play();

@@ -3,11 +3,13 @@
 // muted or not), and the back end that mixes them: SDL_mixer on a sound device, or a null twin
 // for headless runs that plays nothing and records what was asked of it.
 //
-//   audio::Audio::Open();                       // real sound where a device opens
+//   audio::Audio::OpenInBackground();           // real sound once a device opens
 //   source->SetClip(audio::SoundBank::Get(audio::Sound::Tap));
 //   source->Play();
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,9 +79,19 @@ private:
 
 class AudioSystem final : public engine::EngineSystem {
 public:
+    // Opens a sound device; null and a reason when there is none. Runs on a worker thread.
+    using DeviceOpener = std::function<std::unique_ptr<AudioBackend>(std::string& why)>;
+
     AudioSystem();
     ~AudioSystem() override;
     static AudioSystem& Get() { return engine::World::Current().GetSystem<AudioSystem>(); }
+
+    // Runs `open` on a worker thread; the first frame after it returns a device switches to it
+    // (or logs why there is none). Frames go on meanwhile with the back end in use.
+    void OpenDevice(DeviceOpener open);
+    // Waits for a device being opened and switches to it now.
+    void FinishOpening();
+    void Input() override;
 
     AudioBackend& Backend() { return *backend_; }
     // Looping clips that play go on on the new back end (music started before the device opened).
@@ -90,16 +102,26 @@ public:
     NullAudioBackend* Recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
 private:
+    struct Opened {
+        std::unique_ptr<AudioBackend> device;
+        std::string why;
+    };
+    void TakeOpened();
+
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
+    std::future<Opened> opening_;  // waited for when destroyed
 };
 
 class Audio {
 public:
     // Opens the sound device for the current world; keeps the null twin (and logs why) when
     // there is none. True when real sound plays. Without a device this can take a tenth of a
-    // second, so call it after the first frame is on screen.
+    // second: windowed runs use OpenInBackground.
     static bool Open();
+    // Opens the sound device on a worker thread; sounds play on it from the frame after it is
+    // ready (music that already plays carries over).
+    static void OpenInBackground();
 };
 
 class AudioSource : public engine::Behaviour {

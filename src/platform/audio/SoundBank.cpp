@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -11,6 +12,7 @@ namespace audio {
 namespace {
 
 constexpr double kRate = AudioClip::SampleRate;
+std::atomic<bool> silent{false};
 constexpr double kTau = 6.283185307179586;
 
 // A mix buffer in floats, written by adding voices, turned into samples at the end.
@@ -23,6 +25,7 @@ public:
     // A tone from `start` for `length` seconds; `freq` may glide to `toFreq`; decays with
     // `decay` per second after a short attack. `shape` 0 sine, 1 triangle, 2 soft square.
     void Tone(double start, double length, double freq, double toFreq, double gain, double decay, int shape = 0) {
+        if (silent) return;
         size_t from = static_cast<size_t>(start * kRate);
         size_t count = std::min(static_cast<size_t>(length * kRate), samples_.size() - std::min(from, samples_.size()));
         double phase = 0;  // in turns
@@ -43,6 +46,7 @@ public:
     }
 
     void Noise(double start, double length, double gain, double decay, uint32_t seed) {
+        if (silent) return;
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> n(-1.f, 1.f);
         size_t from = static_cast<size_t>(start * kRate);
@@ -57,6 +61,7 @@ public:
 
     ClipPtr Finish(const char* name) const {
         std::vector<int16_t> out(samples_.size());
+        if (silent) return std::make_shared<AudioClip>(name, std::move(out));
         // A soft limit (close to tanh) keeps loud mixes from clipping.
         for (size_t i = 0; i < out.size(); ++i) {
             float x = std::clamp(samples_[i], -3.f, 3.f);
@@ -143,7 +148,8 @@ ClipPtr MakeMusic() {
             ring.Tone(barStart + s * beat / 2, beat * 1.2, Note(note), Note(note), 0.11, 5);
         }
     }
-    for (size_t i = 0; i < ring.Size(); ++i) m[i % m.Size()] += ring[i];
+    if (!silent)
+        for (size_t i = 0; i < ring.Size(); ++i) m[i % m.Size()] += ring[i];
     return m.Finish("Music");
 }
 
@@ -152,16 +158,22 @@ ClipPtr MakeMusic() {
 ClipPtr SoundBank::Get(Sound sound) {
     static std::array<ClipPtr, 6> clips;
     ClipPtr& clip = clips[static_cast<size_t>(sound)];
-    if (clip) return clip;
-    switch (sound) {
-        case Sound::Tap: clip = MakeTap(); break;
-        case Sound::Fail: clip = MakeFail(); break;
-        case Sound::Star: clip = MakeStar(); break;
-        case Sound::ColorChange: clip = MakeColorChange(); break;
-        case Sound::ButtonClick: clip = MakeClick(); break;
-        case Sound::Music: clip = MakeMusic(); break;
-    }
+    if (!clip) clip = Make(sound);
     return clip;
 }
+
+ClipPtr SoundBank::Make(Sound sound) {
+    switch (sound) {
+        case Sound::Tap: return MakeTap();
+        case Sound::Fail: return MakeFail();
+        case Sound::Star: return MakeStar();
+        case Sound::ColorChange: return MakeColorChange();
+        case Sound::ButtonClick: return MakeClick();
+        case Sound::Music: return MakeMusic();
+    }
+    return nullptr;
+}
+
+void SoundBank::SetSilent(bool value) { silent = value; }
 
 }  // namespace audio

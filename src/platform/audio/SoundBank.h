@@ -13,6 +13,11 @@ class SoundBank {
 public:
     // The same clip every time for a sound.
     static ClipPtr Get(Sound sound);
+    // A new clip of the sound.
+    static ClipPtr Make(Sound sound);
+    // Where no sound device is ever opened (headless runs): clips keep their names and lengths,
+    // which is all that plays them there, but hold silence instead of synthesised sound.
+    static void SetSilent(bool silent);
 };
 
 }  // namespace audio

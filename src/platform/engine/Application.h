@@ -21,7 +21,7 @@ public:
 
     // A local area network when the machine has a network interface other than loopback up, or
     // when the settings profile works on loopback alone ("internet.loopbackOnly"); otherwise not
-    // reachable. Asked of the system at most once a second.
+    // reachable. Main thread; asks the system at most once a second.
     static NetworkReachability InternetReachability();
     // Fixes the answer for this world (tests); ClearInternetReachability asks the machine again.
     static void SetInternetReachability(NetworkReachability value);

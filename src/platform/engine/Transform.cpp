@@ -7,11 +7,6 @@
 
 namespace engine {
 
-Affine2D Affine2D::operator*(const Affine2D& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-}
-
 Affine2D Affine2D::Inverse() const {
     float det = a * d - b * c;
     if (std::fabs(det) < 1e-12f) return {};
@@ -66,10 +61,15 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 Affine2D Transform::LocalMatrix() const {
-    float rad = localEuler_.z * Mathf::Deg2Rad;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    float sx = localScale_.x * std::cos(localEuler_.y * Mathf::Deg2Rad);
-    float sy = localScale_.y * std::cos(localEuler_.x * Mathf::Deg2Rad);
+    // Most objects turn about z only, and many not at all.
+    float cs = 1, sn = 0;
+    if (localEuler_.z != 0) {
+        const float rad = localEuler_.z * Mathf::Deg2Rad;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    const float sx = localEuler_.y != 0 ? localScale_.x * std::cos(localEuler_.y * Mathf::Deg2Rad) : localScale_.x;
+    const float sy = localEuler_.x != 0 ? localScale_.y * std::cos(localEuler_.x * Mathf::Deg2Rad) : localScale_.y;
     return {cs * sx, sn * sx, -sn * sy, cs * sy, localPosition_.x, localPosition_.y};
 }
 

@@ -1,19 +1,28 @@
 #include "platform/input/InputScript.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
 namespace input {
 
 namespace {
 
-std::optional<double> ParseNumber(const std::string& word) {
+// Moments and coordinates beyond these are typing errors; they also keep every value within
+// what the step's integer frame and float point can hold.
+constexpr double kLatestMoment = 1e9;
+constexpr double kFarthestPoint = 1e6;
+
+// A finite number within +-limit written in full ("nan", "inf" and out-of-range values are not).
+std::optional<double> ParseNumber(const std::string& word, double limit) {
     double value = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    if (!std::isfinite(value) || std::fabs(value) > limit) return std::nullopt;
     return value;
 }
 
@@ -57,7 +66,7 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         why = "expected 'at SECONDS' or 'frame N' and an action";
         return std::nullopt;
     }
-    auto when = ParseNumber(words[1]);
+    auto when = ParseNumber(words[1], kLatestMoment);
     if (!when || *when < 0) {
         why = "bad moment '" + words[1] + "'";
         return std::nullopt;
@@ -65,7 +74,7 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
     const bool atFrame = words[0] == "frame";
     const std::string& action = words[2];
     if (action == "tap" && words.size() == 5) {
-        auto x = ParseNumber(words[3]), y = ParseNumber(words[4]);
+        auto x = ParseNumber(words[3], kFarthestPoint), y = ParseNumber(words[4], kFarthestPoint);
         if (!x || !y) {
             why = "bad point";
             return std::nullopt;
@@ -148,7 +157,7 @@ void InputScript::Poll(InputSystem& input) {
 void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
     switch (step.action) {
         case ScriptStep::Action::Tap:
-            PushTap(input, step.point);
+            PushTap(input, FromWindowPixels(step.point));
             break;
         case ScriptStep::Action::Key:
             input.PushKey(step.key);
@@ -158,6 +167,10 @@ void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
             else engine::Log::Warning("[InputScript] No button named " + step.button + " is shown");
             break;
     }
+}
+
+engine::Vector2 FromWindowPixels(engine::Vector2 point) {
+    return {point.x, static_cast<float>(engine::Screen::Height()) - point.y};
 }
 
 void PushTap(InputSystem& input, engine::Vector2 point) {

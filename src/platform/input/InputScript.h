@@ -1,8 +1,9 @@
 #pragma once
-// Input for headless runs: steps that fire at a moment (unscaled seconds since start) or at a
-// frame. A script file has one step a line; '#' starts a comment:
+// Scripted input: steps that fire at a moment (unscaled seconds since start) or at a frame. A
+// script file has one step a line; '#' starts a comment. Points are window pixels from the top
+// left, in every mode (a headless picture has the window's size):
 //
-//   at 1.5 tap 270 480        tap at a screen point
+//   at 1.5 tap 270 480        tap at a window point
 //   frame 30 press PlayBtn    tap the centre of the button whose object is named PlayBtn
 //   at 2 key space            press a key (space, enter, escape)
 
@@ -21,7 +22,7 @@ struct ScriptStep {
     double time = 0;
     long long frame = 0;
     Action action = Action::Tap;
-    engine::Vector2 point;
+    engine::Vector2 point;  // window pixels from the top left
     std::string button;
     input::Key key = Key::Space;
 };
@@ -52,7 +53,9 @@ private:
     size_t firedCount_ = 0;
 };
 
-// Down and up at one point in the same frame.
+// A point in window pixels from the top left, as pointer events give it (from the bottom left).
+engine::Vector2 FromWindowPixels(engine::Vector2 point);
+// Down and up at one pointer point (from the bottom left) in the same frame.
 void PushTap(InputSystem& input, engine::Vector2 point);
 
 }  // namespace input

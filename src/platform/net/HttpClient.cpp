@@ -28,7 +28,7 @@ struct Job {
     HttpRequest request;
     std::shared_ptr<HttpOperation> op;
     HttpClient::Callback onDone;
-    std::shared_ptr<engine::MainThreadQueue> mainThread;
+    std::weak_ptr<engine::MainThreadQueue> mainThread;  // gone with its world
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string reply;
@@ -80,7 +80,7 @@ CURLcode PrepareTls(CURL*, void* sslContext, void* user) {
     return CURLE_OK;
 }
 
-void Deliver(std::shared_ptr<engine::MainThreadQueue> queue, std::shared_ptr<HttpOperation> op,
+void Deliver(const std::shared_ptr<engine::MainThreadQueue>& queue, std::shared_ptr<HttpOperation> op,
              HttpClient::Callback onDone, HttpResult result);
 
 class Worker {
@@ -148,6 +148,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");  // loopback never leaves the machine
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, r.timeoutSeconds * 1000)));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorText);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply);
@@ -205,7 +206,7 @@ private:
         }
         result.body = std::move(job->reply);
         Release(*job);
-        Deliver(std::move(job->mainThread), std::move(job->op), std::move(job->onDone), std::move(result));
+        Deliver(job->mainThread.lock(), std::move(job->op), std::move(job->onDone), std::move(result));
         --inFlight_;
     }
 
@@ -213,7 +214,7 @@ private:
         Release(*job);
         HttpResult result;
         result.error = std::move(error);
-        Deliver(std::move(job->mainThread), std::move(job->op), std::move(job->onDone), std::move(result));
+        Deliver(job->mainThread.lock(), std::move(job->op), std::move(job->onDone), std::move(result));
         --inFlight_;
     }
 
@@ -236,7 +237,7 @@ private:
     std::vector<std::unique_ptr<Job>> active_;  // worker thread only
 };
 
-void Deliver(std::shared_ptr<engine::MainThreadQueue> queue, std::shared_ptr<HttpOperation> op,
+void Deliver(const std::shared_ptr<engine::MainThreadQueue>& queue, std::shared_ptr<HttpOperation> op,
              HttpClient::Callback onDone, HttpResult result) {
     if (!queue) return;
     queue->Post([op = std::move(op), onDone = std::move(onDone), result = std::move(result)]() mutable {
@@ -287,7 +288,7 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Callback on
         HttpResult result;
         result.error = std::move(refusal);
         if (queue) {
-            Deliver(std::move(queue), op, std::move(onDone), std::move(result));
+            Deliver(queue, op, std::move(onDone), std::move(result));
         } else {
             detail::Complete(*op, std::move(result));
         }
@@ -297,7 +298,7 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Callback on
     job->request = std::move(request);
     job->op = op;
     job->onDone = std::move(onDone);
-    job->mainThread = std::move(queue);
+    job->mainThread = queue;
     Worker::Get().Add(std::move(job));
     return op;
 }

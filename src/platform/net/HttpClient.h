@@ -12,8 +12,9 @@
 //
 // Only http:// and https:// addresses are taken, and redirects are never followed. The result
 // is handed to the main thread of the world that sent the request and applied at the start of
-// its next frame: the callback runs there, and the operation reads as done from then on. A
-// request whose world has gone is dropped quietly.
+// its next frame: the callback runs there, and the operation reads as done from then on. The
+// result of a request whose world has gone is dropped (its callback is then released, never run,
+// on the worker thread).
 
 #include <cstdint>
 #include <functional>

@@ -78,29 +78,15 @@ void PhysicsWorld2D::MoveBodies() {
     }
 }
 
-bool PhysicsWorld2D::ChainChanged(const ColliderEntry& e) {
-    size_t i = 0;
-    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
-        if (i >= e.chain.size()) return true;
-        const ColliderEntry::Link& link = e.chain[i];
-        const Transform& t = o->transform();
-        if (link.object != o || link.position != t.LocalPosition() || link.euler != t.LocalEulerAngles() ||
-            link.scale != t.LocalScale())
-            return true;
-    }
-    return i != e.chain.size();
-}
-
 void PhysicsWorld2D::Measure(ColliderEntry& e) {
     e.moved = false;
-    if (!e.outlineChanged && !ChainChanged(e)) return;
-    TakeChain(e);
+    if (!TakeChain(e) && !e.outlineChanged) return;
     if (e.outlineChanged) {
         e.outline = {};
         e.collider->Outline(e.outline);
         e.shapeChanged = step_;
     }
-    Place(e, e.collider->transform().WorldMatrix());
+    Place(e, ChainMatrix(e));
     e.outlineChanged = false;
     e.moved = true;
 
@@ -111,24 +97,36 @@ void PhysicsWorld2D::Measure(ColliderEntry& e) {
 }
 
 // Stamps the links whose transforms changed; a change of the objects on the chain stamps all.
-void PhysicsWorld2D::TakeChain(ColliderEntry& e) {
+bool PhysicsWorld2D::TakeChain(ColliderEntry& e) {
     size_t i = 0;
-    bool restructured = false;
+    bool changed = false, restructured = false;
     for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
         const Transform& t = o->transform();
-        const ColliderEntry::Link now{o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_};
-        if (i == e.chain.size()) {
-            e.chain.push_back(now);
+        if (i < e.chain.size()) {
+            ColliderEntry::Link& link = e.chain[i];
+            if (link.object == o && link.position == t.LocalPosition() && link.euler == t.LocalEulerAngles() &&
+                link.scale == t.LocalScale())
+                continue;
+            restructured = restructured || link.object != o;
+            link = {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix()};
+        } else {
+            e.chain.push_back({o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix()});
             restructured = true;
-        } else if (!(e.chain[i] == now)) {
-            restructured = restructured || e.chain[i].object != o;
-            e.chain[i] = now;
         }
+        changed = true;
     }
     restructured = restructured || i != e.chain.size();
     e.chain.resize(i);
     if (restructured)
         for (ColliderEntry::Link& link : e.chain) link.changed = step_;
+    return changed || restructured;
+}
+
+// The collider's world matrix, from the matrices of its chain.
+Affine2D PhysicsWorld2D::ChainMatrix(const ColliderEntry& e) {
+    Affine2D m;
+    for (auto link = e.chain.rbegin(); link != e.chain.rend(); ++link) m = m * link->local;
+    return m;
 }
 
 b2AABB PhysicsWorld2D::Bounds(const ColliderEntry& e) {
@@ -152,22 +150,39 @@ void PhysicsWorld2D::Place(ColliderEntry& e, const Affine2D& m) {
         e.pieceBoxes.clear();
         return;
     }
-    const float angle = std::atan2(m.b, m.a);
-    const float cs = std::cos(angle), sn = std::sin(angle);
-    const float scale[3] = {std::hypot(m.a, m.b), cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
+    // The rotation is that of the matrix's first column.
+    const float length = std::hypot(m.a, m.b);
+    const float cs = length > 0 ? m.a / length : 1, sn = length > 0 ? m.b / length : 0;
+    const float scale[3] = {length, cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
     const bool rebake = e.outlineChanged || !Near(scale[0], e.bakedScale[0]) || !Near(scale[1], e.bakedScale[1]) ||
                         !Near(scale[2], e.bakedScale[2]);
     if (rebake) {
         std::copy(std::begin(scale), std::end(scale), e.bakedScale);
-        e.pieces.clear();
-        for (const auto& piece : outline.pieces) {
-            std::vector<Vector2> baked;
-            for (Vector2 p : piece) baked.push_back({scale[0] * p.x + scale[1] * p.y, scale[2] * p.y});
-            b2PolygonShape shape;
-            if (physics2d::MakeConvexShape(baked, shape)) e.pieces.push_back(shape);
+        auto bake = [&](const float (&by)[3], std::vector<b2PolygonShape>& into) {
+            into.clear();
+            for (const auto& piece : outline.pieces) {
+                std::vector<Vector2> baked;
+                for (Vector2 p : piece) baked.push_back({by[0] * p.x + by[1] * p.y, by[2] * p.y});
+                b2PolygonShape shape;
+                if (physics2d::MakeConvexShape(baked, shape)) into.push_back(shape);
+            }
+        };
+        if (e.outlineChanged) bake({1, 0, 1}, e.unitPieces);
+        // A uniform scale (a pulse) only stretches the pieces of the outline.
+        const float k = scale[0];
+        if (k > 1e-2f && Near(scale[2], k) && std::fabs(scale[1]) <= 1e-6f * k) {
+            e.pieces = e.unitPieces;
+            for (b2PolygonShape& piece : e.pieces) {
+                for (int32 i = 0; i < piece.m_count; ++i) piece.m_vertices[i] *= k;
+                piece.m_centroid *= k;
+            }
+        } else {
+            bake(scale, e.pieces);
         }
     }
-    e.placement.Set(b2Vec2(m.tx, m.ty), angle);
+    e.placement.p.Set(m.tx, m.ty);
+    e.placement.q.s = sn;
+    e.placement.q.c = cs;
     e.pieceBoxes.resize(e.pieces.size());
     for (size_t i = 0; i < e.pieces.size(); ++i) e.pieces[i].ComputeAABB(&e.pieceBoxes[i], e.placement, 0);
 }
@@ -216,8 +231,46 @@ void PhysicsWorld2D::DestroyContact(int id) {
     freeContacts_.push_back(id);
 }
 
+namespace {
+// Whether a convex piece placed by `at` and a circle in world space meet: the direct form of
+// b2TestOverlap for this pair, with the same skin.
+bool PieceMeetsCircle(const b2PolygonShape& piece, const b2Transform& at, const b2CircleShape& circle) {
+    const b2Vec2 c = b2MulT(at, circle.m_p);
+    const float reach = piece.m_radius + circle.m_radius;
+    float separation = -b2_maxFloat;
+    int32 edge = 0;
+    for (int32 i = 0; i < piece.m_count; ++i) {
+        const float s = b2Dot(piece.m_normals[i], c - piece.m_vertices[i]);
+        if (s > reach) return false;
+        if (s > separation) {
+            separation = s;
+            edge = i;
+        }
+    }
+    if (separation <= 0) return true;  // the centre is inside
+    // Nearest to the edge or to one of its ends.
+    const b2Vec2 v1 = piece.m_vertices[edge], v2 = piece.m_vertices[edge + 1 < piece.m_count ? edge + 1 : 0];
+    if (b2Dot(c - v1, v2 - v1) <= 0) return b2DistanceSquared(c, v1) <= reach * reach;
+    if (b2Dot(c - v2, v1 - v2) <= 0) return b2DistanceSquared(c, v2) <= reach * reach;
+    return true;
+}
+}  // namespace
+
 bool PhysicsWorld2D::Overlap(const ColliderEntry& a, const ColliderEntry& b) {
     const bool aCircle = a.outline.circle, bCircle = b.outline.circle;
+    if (aCircle && bCircle) {
+        const float reach = a.circle.m_radius + b.circle.m_radius;
+        return b2DistanceSquared(a.circle.m_p, b.circle.m_p) <= reach * reach;
+    }
+    if (aCircle != bCircle) {
+        const ColliderEntry& round = aCircle ? a : b;
+        const ColliderEntry& other = aCircle ? b : a;
+        const b2AABB box = CircleBox(round.circle);
+        for (size_t i = 0; i < other.pieces.size(); ++i)
+            if (b2TestOverlap(box, other.pieceBoxes[i]) && PieceMeetsCircle(other.pieces[i], other.placement, round.circle))
+                return true;
+        return false;
+    }
     const size_t na = aCircle ? 1 : a.pieces.size(), nb = bCircle ? 1 : b.pieces.size();
     for (size_t i = 0; i < na; ++i) {
         const b2Shape* sa = aCircle ? static_cast<const b2Shape*>(&a.circle) : &a.pieces[i];

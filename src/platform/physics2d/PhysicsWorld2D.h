@@ -23,6 +23,7 @@ struct ColliderEntry {
         const SceneObject* object;
         Vector3 position, euler, scale;
         unsigned long long changed;  // the step that last changed it
+        Affine2D local;              // its matrix, worked out when it changed
         bool operator==(const Link& o) const {
             return object == o.object && position == o.position && euler == o.euler && scale == o.scale;
         }
@@ -46,6 +47,7 @@ struct ColliderEntry {
     b2Vec2 center{0, 0};  // of the bounds last given to the broad phase
     b2CircleShape circle;
     std::vector<b2PolygonShape> pieces;
+    std::vector<b2PolygonShape> unitPieces;  // of the outline as it is, for uniform scales
     std::vector<b2AABB> pieceBoxes;
     std::vector<int> contacts;
 };
@@ -83,8 +85,9 @@ private:
     void UpdateContacts();
     void DestroyContact(int id);
     void Report();
-    static bool ChainChanged(const ColliderEntry& e);
-    void TakeChain(ColliderEntry& e);
+    // Takes in the chain's transforms; false when none changed. Stamps the links that did.
+    bool TakeChain(ColliderEntry& e);
+    static Affine2D ChainMatrix(const ColliderEntry& e);
     const Rigidbody2D* BodyOf(ColliderEntry& e);
     static bool SameRelativePlace(const Contact& c);
     static b2AABB Bounds(const ColliderEntry& e);

@@ -202,6 +202,15 @@ Distance IconShape(Icon icon) {
             return sdf::Union(sdf::RoundedRect({20, 42, 56, 42}, 8), sdf::Intersect(sdf::Ring({48, 42}, 14, 22), sdf::Pie({48, 42}, 30, 180, 180)));
         case Icon::Video:
             return sdf::Subtract(sdf::RoundedRect({10, 20, 76, 56}, 12), sdf::Polygon({{40, 34}, {62, 48}, {40, 62}}));
+        case Icon::Wheel: {
+            Distance wheel = sdf::Union(sdf::Ring({48, 50}, 26, 33), sdf::Circle({48, 50}, 7));
+            for (int i = 0; i < 4; ++i) {
+                const float a = static_cast<float>(i) * engine::Mathf::PI / 4;
+                const Vector2 d{24 * std::cos(a), 24 * std::sin(a)};
+                wheel = sdf::Union(wheel, sdf::Segment(Vector2{48, 50} - d, Vector2{48, 50} + d, 3.5f));
+            }
+            return sdf::Union(wheel, sdf::Polygon({{40, 6}, {56, 6}, {48, 20}}));
+        }
         case Icon::Back:
             return sdf::Union(sdf::Segment({22, 48}, {76, 48}, 6),
                               sdf::Union(sdf::Segment({22, 48}, {44, 26}, 6), sdf::Segment({22, 48}, {44, 70}, 6)));
@@ -260,6 +269,27 @@ SpritePtr Art::IconSprite(Icon icon) {
         auto texture = NewTexture(static_cast<int>(kI), "Icon");
         Painter(*texture).Fill(IconShape(icon), kWhite);
         return Sprite::Create(texture, kI);
+    });
+}
+
+SpritePtr Art::ColorRing() {
+    return Cached("colorring", [] {
+        auto texture = NewTexture(256, "ColorRing");
+        Painter p(*texture);
+        for (int i = 0; i < Palette::Count; ++i)
+            p.Fill(sdf::Intersect(sdf::Ring({128, 128}, 96, 124), sdf::Pie({128, 128}, 130, -87.f + 90.f * static_cast<float>(i), 84)),
+                   Palette::Of(i));
+        return Sprite::Create(texture, 256);
+    });
+}
+
+SpritePtr Art::Toggle(bool on) {
+    return Cached(on ? "toggle1" : "toggle0", [on] {
+        auto texture = std::make_shared<Texture>(128, 64, on ? "ToggleOn" : "ToggleOff");
+        Painter p(*texture);
+        p.Fill(sdf::RoundedRect({2, 4, 124, 56}, 28), on ? Palette::Green : Color::FromHex(0x4A4A5C));
+        p.Fill(sdf::Circle({on ? 96.f : 32.f, 32}, 22), kWhite);
+        return Sprite::Create(texture, 64);
     });
 }
 

@@ -25,7 +25,7 @@ struct Palette {
     static engine::Color Of(int index);
 };
 
-enum class Icon { Pause, Play, Retry, Home, Settings, MusicOn, MusicOff, SoundOn, SoundOff, Shop, Close, Lock, Video, Back };
+enum class Icon { Pause, Play, Retry, Home, Settings, MusicOn, MusicOff, SoundOn, SoundOff, Shop, Close, Lock, Video, Back, Wheel };
 
 class Art {
 public:
@@ -42,6 +42,10 @@ public:
     static SpritePtr RoundedPanel();  // nine-sliced
     static SpritePtr Disc();
     static SpritePtr IconSprite(Icon icon);
+    // The game's mark: a ring of four quarters in the four colours, with gaps between them.
+    static SpritePtr ColorRing();
+    // A switch in full colour, twice as wide as tall: knob right on green, or left on grey.
+    static SpritePtr Toggle(bool on);
 };
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "platform/render/Painter.h"
 
+#include <atomic>
+
 #include <cmath>
 
 namespace render {
@@ -90,6 +92,13 @@ std::vector<Vector2> StarPoints(Vector2 centre, float outerRadius, float innerRa
     return out;
 }
 
+namespace {
+std::atomic<bool> painting{true};
+}  // namespace
+
+void Painter::SetEnabled(bool enabled) { painting = enabled; }
+bool Painter::Enabled() { return painting; }
+
 void Painter::Fill(const Distance& shape, Color color) {
     Fill(shape, [color](Vector2) { return color; });
 }
@@ -101,6 +110,7 @@ void Painter::Glow(const Distance& shape, Color color, float softness) {
 }
 
 void Painter::Cover(const Distance& shape, const Paint& paint, float softness) {
+    if (!painting) return;
     auto& pixels = texture_.EditPixels();
     int w = texture_.Width(), h = texture_.Height();
     for (int y = 0; y < h; ++y) {

@@ -34,6 +34,11 @@ class Painter {
 public:
     explicit Painter(Texture& texture) : texture_(texture) {}
 
+    // Off where no picture is ever shown (a headless run without a screenshot): painting leaves
+    // textures blank, so the art keeps its sizes and costs nothing to make. On by default.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+
     // Only the inside of `mask` is painted until the mask is cleared.
     void SetMask(Distance mask) { mask_ = std::move(mask); }
     void ClearMask() { mask_ = nullptr; }

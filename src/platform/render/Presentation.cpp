@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ namespace render {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The smallest window: half the default size, where text and buttons still read.
+constexpr int kMinWidth = 270, kMinHeight = 480;
 
 // Turns the window's events into input events in picture pixels (origin bottom-left).
 class WindowEvents final : public input::InputSource {
@@ -102,6 +105,9 @@ void WindowEvents::Poll(input::InputSystem& input) {
                 }
                 break;
             case SDL_WINDOWEVENT: {
+                // Window managers that ignore the size hint are held to it here.
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED && (e.window.data1 < kMinWidth || e.window.data2 < kMinHeight))
+                    SDL_SetWindowSize(window_, std::max(e.window.data1, kMinWidth), std::max(e.window.data2, kMinHeight));
                 Viewport v = CurrentViewport();
                 UpdateScreenFacts(v.width, v.height);
                 // A minimised window is the desktop's "app in the background".
@@ -159,6 +165,22 @@ bool FallBack(const PresentationOptions& options) {
     return false;
 }
 
+// Starts SDL's video for a display that shows something; false and why when there is none.
+bool InitDisplay(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL settles for a driver that shows nothing.
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        why = "only the " + std::string(driver) + " video driver is available";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void UpdateScreenFacts(int width, int height) {
@@ -172,15 +194,8 @@ void UpdateScreenFacts(int width, int height) {
 bool Presentation::Open(const PresentationOptions& options) {
     Close();
     State& s = S();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        engine::Log::Warning(std::string("[Presentation] No display: ") + SDL_GetError());
-        return FallBack(options);
-    }
-    // Without a display SDL settles for a driver that shows nothing.
-    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" || driver == "dummy") {
-        engine::Log::Warning("[Presentation] No display: only the " + std::string(driver) + " video driver is available");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (std::string why; !InitDisplay(why)) {
+        engine::Log::Warning("[Presentation] No display: " + why);
         return FallBack(options);
     }
     std::string title = options.title.empty() ? engine::Application::ProductName() : options.title;
@@ -192,7 +207,7 @@ bool Presentation::Open(const PresentationOptions& options) {
         Close();
         return FallBack(options);
     }
-    SDL_SetWindowMinimumSize(s.window, 180, 320);
+    SDL_SetWindowMinimumSize(s.window, kMinWidth, kMinHeight);
     s.events = std::make_shared<WindowEvents>(s.window);
     s.sleepTimeout = engine::Screen::SystemSetting;
     int w = 0, h = 0;
@@ -236,6 +251,14 @@ void Presentation::Close() {
 }
 
 bool Presentation::HasWindow() { return S().window != nullptr; }
+
+bool Presentation::ShowErrorBox(const std::string& title, const std::string& message) {
+    std::string why;
+    if (!InitDisplay(why)) return false;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), S().window) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
 
 Backend* Presentation::GetBackend() { return S().backend.get(); }
 

@@ -34,6 +34,9 @@ public:
     static bool OpenOffscreen(int width = 540, int height = 960);
     static void Close();
     static bool HasWindow();
+    // Shows an error in a message box and waits for the player to close it; false when there
+    // is no display to show it on.
+    static bool ShowErrorBox(const std::string& title, const std::string& message);
     static Backend* GetBackend();
 
     // After frame `frame` is drawn, writes its picture to `file` as PNG and, when `quitAfter`,

@@ -7,6 +7,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
@@ -126,7 +127,41 @@ void UISystem::UpdateLayout() {
     });
 }
 
+void UISystem::Input() {
+    if (input::Input::System().KeyDown(input::Key::Escape)) PressBack();
+}
+
+bool UISystem::PressBack() {
+    if (pressed_) return false;  // a finger is on the UI
+    BackKeyTarget* top = nullptr;
+    if (!backTargets_.empty()) {
+        Walk([&](SceneObject& object, const Visit& visit) {
+            if (!visit.rect) return;
+            if (auto* target = object.GetBehaviour<BackKeyTarget>(); target && target->Enabled()) top = target;
+        });
+    }
+    if (top) {
+        const Vector2 at = RectTransform::Of(top->Owner())->WorldCenter();
+        auto hits = RaycastAll(at);
+        if (hits.empty() || FindHandler<IPointerClickHandler>(hits.front().object) != top->Owner()) return false;
+        HandlePointer({input::PointerPhase::Down, at, 0});
+        HandlePointer({input::PointerPhase::Up, at, 0});
+        return true;
+    }
+    for (auto it = backTargets_.rbegin(); it != backTargets_.rend(); ++it) {
+        BackKeyTarget* target = *it;
+        if (!target->IsActiveAndEnabled() || target->GetBehaviour<RectTransform>()) continue;
+        const Vector2 middle{engine::Screen::Width() / 2.f, engine::Screen::Height() / 2.f};
+        if (!RaycastAll(middle).empty()) return false;  // covered
+        target->onBack.Invoke();
+        return true;
+    }
+    return false;
+}
+
 void UISystem::Render() {
+    // Drawing lays out; on demand with nothing to draw on, raycasts and look-ups lay out when asked.
+    if (layoutOnDemand_ && !render::RenderSystem::Get().GetBackend()) return;
     if (laidOutFrame_ != engine::Time::FrameCount()) UpdateLayout();
 }
 

@@ -2,7 +2,8 @@
 // The UI's part in every frame: it lays out the canvases (root canvases fitted to the screen,
 // rect transforms placed, layout groups and size fitters applied, parents before children),
 // draws them over the world view by sorting order, and takes the pointer events before the
-// game does. Headless runs lay out and route events the same way; they only skip drawing.
+// game does, and answers the back key (see BackKey.h). Headless runs lay out and route events the
+// same way; they only skip drawing (and, on demand, the layout of frames nobody looks at).
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 
 namespace ui {
 
+class BackKeyTarget;
 class Canvas;
 
 class UISystem final : public engine::EngineSystem {
@@ -26,12 +28,20 @@ public:
     UISystem();
     ~UISystem() override;
 
+    void Input() override;
     void Render() override;
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
+    void AddBackTarget(BackKeyTarget* target) { backTargets_.push_back(target); }
+    void RemoveBackTarget(BackKeyTarget* target) { std::erase(backTargets_, target); }
+    // What the back key does: acts on the topmost shown target; false when none took it.
+    bool PressBack();
 
     // Lays out every canvas now.
     void UpdateLayout();
+    // With nothing to draw on, lay out only for raycasts and button look-ups, not every frame:
+    // for runs whose UI nobody reads (a headless run without a screenshot).
+    void SetLayoutOnDemand(bool onDemand) { layoutOnDemand_ = onDemand; }
     std::vector<RaycastResult> RaycastAll(engine::Vector2 screenPoint);
     // Takes a pointer event; true when a UI element took it.
     bool HandlePointer(const input::PointerEvent& event);
@@ -49,8 +59,10 @@ private:
     void Move(PointerEventData& data);
 
     std::vector<Canvas*> canvases_;
+    std::vector<BackKeyTarget*> backTargets_;  // in the order they were enabled
     int overlayId_ = 0;
     long long laidOutFrame_ = -1;
+    bool layoutOnDemand_ = false;
     PointerEventData pointer_;
     engine::Ref<engine::SceneObject> press_, drag_;
     bool pressed_ = false;

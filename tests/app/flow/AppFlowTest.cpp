@@ -55,7 +55,7 @@ struct AppFlow : ::testing::Test {
     }
     static ui::Image* MusicSwitchPicture() {
         return SceneManager::GetSceneByPath(app::MainMenuScenePath)
-            ->Find("Canvas/SettingsPanel/MusicBtn/Icon")
+            ->Find("Canvas/SettingsPanel/MusicBtn/Toggle")
             ->GetBehaviour<ui::Image>();
     }
 };
@@ -70,7 +70,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     Press("PlayBtn");
     EXPECT_EQ(LastSound(), "ButtonClick");
     EXPECT_TRUE(Covered());  // on the frame of the press
-    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    EXPECT_LT(StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); }), 1.0);
     EXPECT_FALSE(Loaded(app::MainMenuScenePath));
     EXPECT_EQ(SceneManager::GetActiveScene()->Path(), app::GameplayScenePath);
 
@@ -82,7 +82,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     Press("SettingsBtn");
     Press("MusicBtn");
     EXPECT_TRUE(Music()->Mute());
-    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::IconSprite(render::Icon::MusicOff));
+    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::Toggle(false));
 
     run.Restart();
     opened.clear();
@@ -90,7 +90,7 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     StepUntil(MenuInteractive);
     EXPECT_TRUE(Music()->Mute());
     Press("SettingsBtn");
-    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::IconSprite(render::Icon::MusicOff));
+    EXPECT_EQ(MusicSwitchPicture()->Sprite(), render::Art::Toggle(false));
 }
 
 TEST_F(AppFlow, ShopAndBackAndThePublisherPagesOnlyLoggedInTheDevProfile) {
@@ -109,6 +109,52 @@ TEST_F(AppFlow, ShopAndBackAndThePublisherPagesOnlyLoggedInTheDevProfile) {
     Press("TermsBtn");
     EXPECT_TRUE(run.Logs().Contains("Open URL: http://127.0.0.1:8470/privacy-policy/"));
     EXPECT_TRUE(run.Logs().Contains("Open URL: http://127.0.0.1:8470/terms-of-use/"));
+}
+
+// The back key closes the open panel, leaves the shop for the menu and the run for the menu; it
+// does nothing where there is no way back, nor while the screen is covered.
+TEST_F(AppFlow, TheBackKeyClosesPanelsAndLeavesTheShopAndTheRun) {
+    auto back = [this] {
+        input::Input::System().PushKey(input::Key::Escape);
+        run.Step();
+    };
+    auto shown = [](const char* path) {
+        auto* menu = SceneManager::GetSceneByPath(app::MainMenuScenePath);
+        return menu && menu->Find(path)->ActiveInHierarchy();
+    };
+    StartApp();
+    StepUntil(MenuInteractive);
+    for (const char* button : {"SettingsBtn", "SpinBtn"}) {
+        Press(button);
+        EXPECT_FALSE(shown("Canvas/MenuPanel")) << button;
+        back();
+        EXPECT_TRUE(shown("Canvas/MenuPanel")) << button;
+        EXPECT_FALSE(shown("Canvas/SettingsPanel"));
+        EXPECT_FALSE(shown("Canvas/SpinPanel"));
+        EXPECT_EQ(LastSound(), "ButtonClick");
+    }
+    back();  // the menu itself: nothing to go back to
+    EXPECT_TRUE(MenuInteractive());
+    EXPECT_FALSE(Covered());
+
+    Press("SkinsBtn");
+    back();  // while the fade covers the screen
+    StepUntil([] { return Loaded(app::ShopScenePath) && !Covered(); });
+    back();
+    EXPECT_TRUE(Covered());
+    EXPECT_LT(StepUntil(MenuInteractive), 3);
+    EXPECT_FALSE(Loaded(app::ShopScenePath));
+
+    Press("PlayBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    std::vector<std::string> loadedBefore = opened;
+    back();
+    EXPECT_TRUE(Covered());
+    back();
+    EXPECT_LT(StepUntil(MenuInteractive), 3);
+    EXPECT_FALSE(Loaded(app::GameplayScenePath));
+    opened.erase(opened.begin(), opened.begin() + static_cast<std::ptrdiff_t>(loadedBefore.size()));
+    EXPECT_EQ(opened, (std::vector<std::string>{"MainMenu"}));
 }
 
 }  // namespace

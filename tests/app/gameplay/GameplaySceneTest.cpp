@@ -8,19 +8,24 @@
 #include "app/bot/Hazards.h"
 #include "app/gameplay/Designs.h"
 #include "app/gameplay/GameplayScene.h"
+#include "app/gameplay/Pace.h"
 #include "app/gameplay/RunAssets.h"
 #include "gameplay/ball/PlayerMove.h"
+#include "gameplay/feedback/CameraShake.h"
 #include "gameplay/field/ObstacleSpawn.h"
 #include "gameplay/motion/ScalingAnim.h"
 #include "gameplay/motion/SimpleTurningAnim.h"
 #include "gameplay/score/ScoreView.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Art.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Presentation.h"
+#include "platform/ui/Graphic.h"
 
 using engine::SceneObject;
 
@@ -200,4 +205,112 @@ TEST_F(GameplaySceneTest, TheBotPlacesAndRecyclesAndReportsOneLine) {
                                  " recycled=" + std::to_string(totals.recycled) + " lost=" + std::to_string(totals.lost) +
                                  " seconds=60.0";
     EXPECT_EQ(bot->SummaryLine(), expected);
+}
+
+// The bot plays on (badly) whatever tuning the ball has, rather than working out a leap that never ends.
+TEST_F(GameplaySceneTest, TheBotKeepsPlayingWithABallThatNeverComesDown) {
+    for (auto [speed, gravity] : {std::pair{1.6f, 0.f}, std::pair{1e30f, 0.09f}, std::pair{1.6f, -0.2f}}) {
+        Reload();
+        run.Step(1);
+        Ball()->playerSpeed = speed;
+        Ball()->gravity = gravity;
+        Play(2);
+    }
+    EXPECT_GE(engine::Time::FrameCount(), 360);
+}
+
+// The two items placed at a checkpoint start above the top of the view and scroll in.
+TEST_F(GameplaySceneTest, ItemsPlacedDuringTheRunStartAboveTheView) {
+    run.Step(2);
+    auto* camera = Find<render::Camera>();
+    std::set<const SceneObject*> seen;
+    for (int i = 0; i < Field()->Owner()->ChildCount(); ++i)
+        if (Field()->Owner()->GetChild(i)->ActiveSelf()) seen.insert(Field()->Owner()->GetChild(i));
+    bot = std::make_shared<app::Bot>();
+    input::Input::System().AddSource(bot);
+    int placed = 0;
+    for (int frame = 0; frame < 30 * 60 && Ball()->Owner()->ActiveSelf(); ++frame) {
+        run.Step(1);
+        for (int i = 0; i < Field()->Owner()->ChildCount(); ++i) {
+            SceneObject* item = Field()->Owner()->GetChild(i);
+            if (!item->ActiveSelf() || !seen.insert(item).second) continue;
+            ++placed;
+            const float pivot = item->transform().Position().y;
+            const float base = 2 * pivot - gameplay::ObstacleSpawn::EndPointOf(item)->transform().Position().y;
+            EXPECT_GT(base, camera->ViewRect().yMax()) << item->Name() << " at frame " << frame;
+        }
+    }
+    EXPECT_GE(placed, 6);
+}
+
+TEST_F(GameplaySceneTest, TheFieldsPaceGrowsWithTheScoreUpToItsCapAndSpeedsUpNewlyPlacedDesigns) {
+    auto* pace = Find<app::FieldPace>();
+    ASSERT_NE(pace, nullptr);
+    EXPECT_FLOAT_EQ(pace->PaceAt(0), pace->startPace);
+    EXPECT_LT(pace->PaceAt(0), 1.f);  // the opening is gentler than the designs
+    EXPECT_GT(pace->PaceAt(10), pace->PaceAt(0));
+    EXPECT_FLOAT_EQ(pace->PaceAt(1000), pace->maxPace);
+
+    run.Step(2);
+    const int score = 40;
+    app::GetRunAssets().scoreDataSO->SetCurrentScore(score);
+    EXPECT_FLOAT_EQ(pace->Pace(), pace->PaceAt(score));
+    gameplay::Obstacle* design = Field()->startObstacles[0];
+    const float designSpeed = design->Owner()->GetBehaviourInChildren<gameplay::SimpleTurningAnim>(true)->AnimSpeed;
+    SceneObject* copy = engine::Instantiate(design->Owner(), Field()->Owner());
+    copy->SetActive(true);
+    auto* turning = copy->GetBehaviourInChildren<gameplay::SimpleTurningAnim>();
+    EXPECT_FLOAT_EQ(turning->AnimSpeed * turning->AnimSpeed, designSpeed * designSpeed * pace->PaceAt(score));
+    EXPECT_FLOAT_EQ(turning->anim->Speed(), turning->AnimSpeed * turning->AnimSpeed);
+    app::GetRunAssets().scoreDataSO->SetCurrentScore(0);
+}
+
+TEST_F(GameplaySceneTest, TheFirstTapSoundsAndALossShakesFlashesAndStopsTheField) {
+    int raised = 0;
+    Norra::Toolbox::GameResponse taps;
+    taps.AddListener([&raised] { ++raised; });
+    app::GetRunAssets().onTapToBall->RegisterListener(&taps);
+    run.Step(2);
+    Tap();
+    run.Step(1);
+    EXPECT_EQ(raised, 1);
+    app::GetRunAssets().onTapToBall->UnregisterListener(&taps);
+
+    auto* camera = Find<render::Camera>();
+    auto* animator = Field()->firstObstacle->Owner()->GetBehaviourInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_GT(animator->Speed(), 0);
+    const float speed = animator->Speed();
+    for (int frame = 0; frame < 180 && Ball()->Owner()->ActiveSelf(); ++frame) run.Step(1);  // it falls
+    ASSERT_FALSE(Ball()->Owner()->ActiveSelf());
+    const engine::Vector3 rest = camera->transform().Position();
+    EXPECT_EQ(animator->Speed(), 0);
+    EXPECT_TRUE(Find<gameplay::CameraShake>()->IsShaking());
+    EXPECT_TRUE(Scene()->Find("Canvas/Flash")->GetBehaviour<ui::Image>()->Enabled());
+    run.Step(3);
+    EXPECT_NE(camera->transform().Position().x, rest.x);
+    run.AdvanceSeconds(0.6);
+    EXPECT_FALSE(Find<gameplay::CameraShake>()->IsShaking());
+    EXPECT_FLOAT_EQ(camera->transform().Position().x, 0);
+    EXPECT_FALSE(Scene()->Find("Canvas/Flash")->GetBehaviour<ui::Image>()->Enabled());
+    app::GetRunAssets().onContinueGame->Invoke();
+    EXPECT_FLOAT_EQ(animator->Speed(), speed);
+}
+
+TEST_F(GameplaySceneTest, AStarPopsAndAColourChangeBurstsInTheNewColour) {
+    run.Step(2);
+    app::GetRunAssets().onStarCollected->Invoke();
+    SceneObject* feedback = Scene()->Find("Feedback");
+    EXPECT_EQ(feedback->Find("StarPop")->ChildCount(), 1);
+    auto* view = Field()->playerView;
+    view->ChangePlayerColor(2);
+    app::GetRunAssets().onChangeColor->Invoke();
+    ASSERT_EQ(feedback->Find("ColorBurst")->ChildCount(), 1);
+    auto* burst = feedback->Find("ColorBurst")->GetChild(0)->GetBehaviour<render::ParticleSystem>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->startColors, std::vector<engine::Color>{render::Palette::Of(2)});
+    EXPECT_GT(burst->ParticleCount(), 0);
+    run.AdvanceSeconds(2);
+    EXPECT_EQ(feedback->Find("StarPop")->ChildCount(), 0);  // each removes itself
+    EXPECT_EQ(feedback->Find("ColorBurst")->ChildCount(), 0);
 }

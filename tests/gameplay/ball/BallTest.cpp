@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FieldKit.h"
 #include "gameplay/ball/CheckPointController.h"
 #include "gameplay/ball/PlayerMove.h"
@@ -100,6 +102,42 @@ TEST_F(BallTest, TuningComesFromThePreferencesWhenStoredAndUsable) {
     EXPECT_FLOAT_EQ(move->gravity, 0.09f);
     EXPECT_FLOAT_EQ(move->speed, 2.f);
     EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 1);
+}
+
+TEST_F(BallTest, StoredTuningOutsideASaneRangeKeepsTheDefaultWithOneWarning) {
+    struct Case {
+        float speed, gravity;
+        float wantSpeed, wantGravity;
+        int warnings;
+    };
+    const Case cases[] = {
+        {2.f, 0.1f, 2.f, 0.1f, 0},       // usable
+        {1.6f, 0.f, 1.6f, 0.09f, 1},     // no gravity: the ball never comes down
+        {1.6f, -0.5f, 1.6f, 0.09f, 1},   // gravity pulling up
+        {1e30f, 0.09f, 1.6f, 0.09f, 1},  // so fast that gravity no longer changes the speed
+        {40.f, 0.09f, 1.6f, 0.09f, 1},   // a leap far above the view
+        {0.05f, 0.09f, 1.6f, 0.09f, 1},  // a tap that does not lift the ball
+        {-3.f, -1.f, 1.6f, 0.09f, 2},
+    };
+    for (const Case& c : cases) {
+        engine::Prefs::SetFloat("playerSpeed", c.speed);
+        engine::Prefs::SetFloat("playerGravity", c.gravity);
+        const int before = run.Logs().Count(engine::LogLevel::Warning);
+        MakeBall();
+        run.Step(1);
+        SCOPED_TRACE(testing::Message() << c.speed << " " << c.gravity);
+        EXPECT_FLOAT_EQ(move->playerSpeed, c.wantSpeed);
+        EXPECT_FLOAT_EQ(move->gravity, c.wantGravity);
+        EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning) - before, c.warnings);
+    }
+}
+
+TEST_F(BallTest, LeapHeightIsFiniteOnlyForABallThatComesDown) {
+    EXPECT_NEAR(PlayerMove::LeapHeight(1.6f, 0.09f, 0.02f), 1.0744f, 1e-3f);  // 17 rising steps
+    EXPECT_EQ(PlayerMove::LeapHeight(0.05f, 0.09f, 0.02f), 0.f);
+    EXPECT_TRUE(std::isinf(PlayerMove::LeapHeight(1.6f, 0.f, 0.02f)));
+    EXPECT_TRUE(std::isinf(PlayerMove::LeapHeight(1.6f, -1.f, 0.02f)));
+    EXPECT_GT(PlayerMove::LeapHeight(1e30f, 0.09f, 0.02f), 1e20f);  // worked out, not stepped through
 }
 
 TEST_F(BallTest, TheSpinAnimationRunsOnlyWhenCanTurnIsOne) {

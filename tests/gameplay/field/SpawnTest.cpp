@@ -83,12 +83,22 @@ TEST_F(SpawnTest, TheFieldIsBuiltOnceFromTheStartPointEvenWhenLoadedBeforeTheFir
     const auto column = Column();
     EXPECT_FLOAT_EQ(column[0]->transform().Position().y, 2 + 1.3f);
     const int objects = field->Owner()->ChildCount();
+    const engine::Vector2 top = field->PreviousObjectPos;
     field->OnGameplayLoaded();
     run.Step(1);
     field->OnGameplayLoaded();
     EXPECT_EQ(field->Owner()->ChildCount(), objects);
     EXPECT_EQ(Column(), column);
     EXPECT_EQ(run.Logs().Count("Started object spawning"), 1);
+    // Start keeps the top of the placed field: the next items stack above the first obstacle.
+    EXPECT_EQ(field->PreviousObjectPos, top);
+    field->PutRandomObstacle(false);
+    field->PutRandomObstacle(false);
+    const auto grown = Column();
+    ASSERT_EQ(grown.size(), 4u);
+    EXPECT_EQ(grown[1], column[1]);
+    EXPECT_FLOAT_EQ(grown[2]->transform().Position().y, top.y + 1.3f);
+    EXPECT_GT(grown[3]->transform().Position().y, grown[2]->transform().Position().y);
 }
 
 TEST_F(SpawnTest, OpeningSetServesTheFirstLimitPlusOneObstaclesThenTheMainSet) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundBank.h"
@@ -91,6 +95,46 @@ TEST_F(Sources, MusicStartedBeforeTheDeviceOpenedGoesOnOnIt) {
     EXPECT_TRUE(music->IsPlaying());
 }
 
+TEST_F(Sources, FramesGoOnWhileTheDeviceOpensOnAWorkerAndMusicMovesToItWhenReady) {
+    auto* music = SceneObject::Create("Music")->AddBehaviour<AudioSource>();
+    music->SetClip(SoundBank::Get(Sound::Music));
+    music->SetLoop(true);
+    music->Play();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    NullAudioBackend* device = nullptr;
+    AudioSystem::Get().OpenDevice([released, &device](std::string&) -> std::unique_ptr<AudioBackend> {
+        released.wait();  // a device that takes its time to answer
+        auto backend = std::make_unique<NullAudioBackend>();
+        device = backend.get();
+        return backend;
+    });
+    run.Step(5);  // not held up by the device
+    EXPECT_EQ(AudioSystem::Get().Recorder(), recorder);
+    release.set_value();
+    for (int frame = 0; frame < 200 && AudioSystem::Get().Recorder() == recorder; ++frame) {
+        run.Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(AudioSystem::Get().Recorder(), device);
+    ASSERT_EQ(device->Played().size(), 1u);
+    EXPECT_EQ(device->Played()[0].clip, "Music");
+    effects->SetClip(SoundBank::Get(Sound::Tap));
+    effects->Play();
+    EXPECT_EQ(device->Played().back().clip, "Tap");
+}
+
+TEST_F(Sources, NoDeviceKeepsTheNullTwinAndSaysWhyOnce) {
+    AudioSystem::Get().OpenDevice([](std::string& why) -> std::unique_ptr<AudioBackend> {
+        why = "no card";
+        return nullptr;
+    });
+    AudioSystem::Get().FinishOpening();
+    run.Step(2);
+    EXPECT_EQ(AudioSystem::Get().Recorder(), recorder);
+    EXPECT_EQ(run.Logs().Count("[Audio] No sound device, sounds are not played: no card"), 1);
+}
+
 TEST(SoundBank, EveryClipIsShortAudibleAndWithinRange) {
     struct Case {
         Sound sound;
@@ -117,4 +161,17 @@ TEST(SoundBank, EveryClipIsShortAudibleAndWithinRange) {
     // The music's end meets its start: no click at the loop point.
     const auto& music = SoundBank::Get(Sound::Music)->Samples();
     EXPECT_LT(std::abs(music.back() - music.front()), 2500);
+}
+
+TEST(SoundBank, SilentClipsKeepTheNamesAndLengthsOfTheSynthesisedOnes) {
+    for (Sound sound : {Sound::Tap, Sound::Fail, Sound::Star, Sound::ColorChange, Sound::ButtonClick, Sound::Music}) {
+        ClipPtr heard = SoundBank::Make(sound);
+        SoundBank::SetSilent(true);
+        ClipPtr silent = SoundBank::Make(sound);
+        SoundBank::SetSilent(false);
+        EXPECT_EQ(silent->Name(), heard->Name());
+        EXPECT_EQ(silent->Samples().size(), heard->Samples().size()) << heard->Name();
+        EXPECT_TRUE(std::all_of(silent->Samples().begin(), silent->Samples().end(), [](int16_t s) { return s == 0; }));
+        EXPECT_FALSE(std::all_of(heard->Samples().begin(), heard->Samples().end(), [](int16_t s) { return s == 0; }));
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -20,7 +21,10 @@ TEST(InputScript, ParsesStepsAndNamesTheFirstBadLine) {
     EXPECT_EQ(script->Steps()[1].button, "PlayBtn");
     EXPECT_EQ(script->Steps()[2].key, Key::Space);
 
-    const char* bad[] = {"tap 1 2", "at x tap 1 2", "at 1 tap 1", "at 1 key shift", "at -1 key space", "frame 2 jump"};
+    const char* bad[] = {"tap 1 2",         "at x tap 1 2",        "at 1 tap 1",         "at 1 key shift",
+                         "at -1 key space", "frame 2 jump",        "at 1e19 tap 270 480", "frame 1e19 key space",
+                         "frame nan key space", "at inf key space", "at 1 tap 1e300 2",    "at 1 tap 5 -inf",
+                         "at 1 tap nan 5"};
     for (const char* line : bad) {
         EXPECT_FALSE(InputScript::Parse(std::string("at 0 key space\n") + line, &error)) << line;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
@@ -42,7 +46,8 @@ TEST(InputScript, StepsFireOnceAtTheirMomentAndTapKeysCountAsTaps) {
     }
     EXPECT_EQ(taps, 2);
     EXPECT_TRUE(script->Finished());
-    EXPECT_EQ(Input::PointerPosition(), Vector2(10, 20));
+    // Script points count from the top left of the window; pointer events from the bottom left.
+    EXPECT_EQ(Input::PointerPosition(), Vector2(10, static_cast<float>(engine::Screen::Height()) - 20));
 }
 
 TEST(Input, PressesTakenByTheUiNeverReachTheGame) {

@@ -217,3 +217,20 @@ TEST(HttpClient, RoutineResumesOnTheOperation) {
     ASSERT_TRUE(StepUntil(run, [&] { return resumedFrame >= 0; }));
     EXPECT_EQ(seen, "127.0.0.1");
 }
+
+TEST(HttpClient, LoopbackRequestsNeverGoThroughAProxy) {
+    HeadlessRunner run;
+    nettest::SilentServer proxy;
+    nettest::TestServer server;
+    server.Http().Get("/ip", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+    server.Start();
+    const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    setenv("http_proxy", proxyUrl.c_str(), 1);
+    auto request = net::HttpRequest::Get(server.Url("/ip"));
+    request.timeoutSeconds = 2;
+    auto op = net::HttpClient::Send(std::move(request));
+    const bool finished = StepUntil(run, [&] { return op->IsDone(); });
+    unsetenv("http_proxy");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(op->Result().body, "direct") << op->Result().error;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "platform/render/Art.h"
 #include "platform/render/Backend.h"
 #include "platform/render/Image.h"
+#include "platform/render/Painter.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -192,4 +194,18 @@ TEST(Particles, BurstPlaysOnceThenRemovesItsObject) {
     EXPECT_LT(effect->ParticleCount(), 30);
     run.AdvanceSeconds(1.5);
     EXPECT_FALSE(ref);
+}
+
+TEST(Painter, SwitchedOffItLeavesTexturesBlankAndTheirSizesAlone) {
+    auto paint = [] {
+        render::Texture texture(32, 16);
+        render::Painter(texture).Fill(render::sdf::Circle({16, 8}, 6), engine::Color::White());
+        return std::count_if(texture.Pixels().begin(), texture.Pixels().end(),
+                             [](render::Color32 c) { return c == render::Color32{255, 255, 255, 255}; });
+    };
+    EXPECT_GT(paint(), 50);
+    render::Painter::SetEnabled(false);
+    EXPECT_EQ(paint(), 0);
+    render::Painter::SetEnabled(true);
+    EXPECT_GT(paint(), 50);
 }

@@ -1,4 +1,5 @@
 #include "UIFixture.h"
+#include "platform/engine/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/ui/ScrollRect.h"
@@ -28,9 +29,10 @@ protected:
         return b;
     }
 
-    // A tap at a screen point in the next frame; returns whether the game saw a press.
+    // A tap at a screen point (from the bottom left) in the next frame; returns whether the game
+    // saw a press. Scripts count from the top left.
     bool Tap(Vector2 screen) {
-        script->TapAtFrame(0, screen);
+        script->TapAtFrame(0, {screen.x, static_cast<float>(engine::Screen::Height()) - screen.y});
         run.Step(1);
         return input::Input::GetPrimaryPointerDown();
     }

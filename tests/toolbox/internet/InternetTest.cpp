@@ -94,7 +94,7 @@ const SystemTime kNewYear2024Utc = SystemTime(seconds(1704067200)) + millisecond
 net::ResolveResult Found(const std::string& address) { return {net::ResolveStatus::Ok, {address}, {}}; }
 net::ResolveResult NotFound() { return {net::ResolveStatus::NotFound, {}, "no such host"}; }
 
-InternetTime::Settings LocalSettings(int port, int timeoutMs = 1000) {
+InternetTime::Settings LocalSettings(int port, int timeoutMs = 3000) {
     InternetTime::Settings s;
     s.servers = {{"first.test", port}, {"second.test", port}};
     s.receiveTimeoutMs = timeoutMs;
@@ -175,8 +175,10 @@ TEST(InternetTime, UnusableRepliesFailTheQuery) {
     };
     for (const Case& c : cases) {
         FakeNtpServer server(c.reply, c.answer, c.fromOtherSocket);
+        // Replies that come are waited for long enough for a slow machine; the others time out.
+        const int timeoutMs = c.answer && !c.fromOtherSocket ? 3000 : 300;
         try {
-            const auto value = InternetTime::GetCurrentUtcTime(LocalSettings(server.Port(), 300));
+            const auto value = InternetTime::GetCurrentUtcTime(LocalSettings(server.Port(), timeoutMs));
             ADD_FAILURE() << c.what << " gave " << (value ? "a value" : "nothing");
         } catch (const NtpError& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.what << ": " << e.what();

@@ -1,0 +1,124 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/Runner.h"
+#include "platform/engine/Files.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// The game program as a player or a script starts it, with no display.
+class ProgramTest : public ::testing::Test {
+protected:
+    testsupport::TempDir io;
+
+    std::filesystem::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(io / name, std::ios::binary) << text;
+        return io / name;
+    }
+    Result Game(std::vector<std::string> args) {
+        const std::string program = (testsupport::BinDir() / "chroma-climb").string();
+        args.insert(args.begin(), {program, "--data-dir", (io / "data").string()});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"HOME=" + io.Path().string(), "XDG_DATA_HOME=" + (io / "xdg").string()};
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Result result;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = engine::Files::ReadAllText(io / "stdout").value_or("");
+        result.err = engine::Files::ReadAllText(io / "stderr").value_or("");
+        return result;
+    }
+};
+
+TEST_F(ProgramTest, AnInputScriptThatCannotBePlayedStopsTheGameWithExitOne) {
+    struct Case {
+        std::string script;  // empty: no such file
+        std::string message;
+    };
+    const Case cases[] = {{"", "cannot be read"},
+                          {"at 1 tap 270 480\nat 1e19 tap 270 480\n", "line 2: bad moment '1e19'"},
+                          {"frame nan key space\n", "line 1: bad moment 'nan'"}};
+    for (const Case& c : cases) {
+        const auto file = c.script.empty() ? io / "missing.txt" : Write("script.txt", c.script);
+        for (bool headless : {true, false}) {
+            std::vector<std::string> args{"--input-script", file.string(), "--frames", "2"};
+            if (headless) args.push_back("--headless");
+            const Result r = Game(args);
+            EXPECT_EQ(r.exitCode, 1) << c.script;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// The menu's play button sits 60 window pixels above the middle of the 540 x 960 window.
+TEST_F(ProgramTest, ScriptedTapsAreWindowPixelsFromTheTopLeftInEveryMode) {
+    const auto script = Write("play.txt", "at 2 tap 270 420\n");
+    const std::vector<std::vector<std::string>> modes{
+        {"--headless", "--seconds", "6"},
+        {"--headless", "--frames", "360", "--screenshot", (io / "shot.png").string()},
+        {"--frames", "360"},  // no display: the headless demo
+    };
+    for (const auto& mode : modes) {
+        std::vector<std::string> args{"--input-script", script.string()};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const Result r = Game(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("Scenes/Gameplay"), std::string::npos) << mode.back() << ": " << r.out;
+    }
+}
+
+TEST(StartFailure, IsWrittenToStandardErrorAndShownInABoxWhenAWindowWouldOpen) {
+    for (bool windowed : {true, false}) {
+        std::vector<std::string> shown;
+        testing::internal::CaptureStderr();
+        app::TellStartFailure("cannot use the data folder /x: it is a file", windowed,
+                              [&](const std::string& title, const std::string& text) {
+                                  shown.push_back(title + " | " + text);
+                                  return true;
+                              });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "chroma-climb: cannot use the data folder /x: it is a file\n");
+        if (windowed) {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Chroma Climb - Color Bounce | cannot use the data folder /x: it is a file"}));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+}
+
+TEST_F(ProgramTest, AFileInPlaceOfTheDataFolderStopsTheGameWithItsMessage) {
+    Write("data", "not a folder");
+    const Result r = Game({"--frames", "2"});  // windowed, but there is no display for the box
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("chroma-climb: cannot use the data folder"), std::string::npos) << r.err;
+}
+
+}  // namespace
