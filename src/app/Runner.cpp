@@ -137,8 +137,6 @@ int Run(const RunOptions& options) {
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
     ApplyDeviceOptions(options);
-}
-
     // Work that only a window or a sound device needs: headless runs make blank pictures (unless
     // a screenshot shows them) and silent sounds of the same sizes.
     if (options.headless) audio::SoundBank::SetSilent(true);

@@ -29,8 +29,8 @@ void DesktopAndroidBridge::StartActivity(const Intent& intent) {
 }
 
 double DesktopAndroidBridge::HandOverSeconds() const {
-    double seconds = Setting<double>("handOverSeconds", 1.0);
-    return std::isfinite(seconds) && seconds >= 0 && seconds <= 30 ? seconds : 1.0;
+    double seconds = Setting<double>("handOverSeconds", 0.6);
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= 30 ? seconds : 0.6;
 }
 
 std::optional<std::string> DesktopAndroidBridge::ActiveNetworkCapabilitiesText() const {

@@ -83,19 +83,29 @@ DesktopCompanionScreen* DesktopCompanionScreen::Get() {
 }
 
 void DesktopCompanionScreen::Build() {
+    // The companion's hand-over activity is transparent: the game shows through a dim veil, with
+    // the companion's card in the middle. Touches are not caught, so scripted input goes on.
     SceneObject* panel = ui::NewUIObject("Panel", Owner());
     ui::RectTransform::Of(panel)->Stretch();
-    auto* backdrop = panel->AddBehaviour<ui::Image>();
-    backdrop->SetColor(kViolet);
-    backdrop->raycastTarget = true;  // the paused game gets no touches
-    Disc(panel, "Halo", {0, 360}, 420, kMint.WithAlpha(0.15f));
-    Disc(panel, "Coin", {0, 360}, 260, kMint);
-    Disc(panel, "CoinInner", {0, 360}, 170, kViolet);
-    Label(panel, "Mark", 110, {0, 360}, kMint, true)->SetText("P");
-    Label(panel, "Brand", 96, {0, 40}, Color::White(), true)->SetText("Plumo Rewards");
-    headlineLabel_ = Label(panel, "Headline", 54, {0, -120}, Color::White(), false);
-    detailLabel_ = Label(panel, "Detail", 38, {0, -240}, kSoft, false);
-    for (int i = 0; i < 3; ++i) Disc(panel, "Dot" + std::to_string(i), {-80.0f + 80.0f * i, -420}, 36, kMint.WithAlpha(0.4f + 0.3f * i));
+    auto* veil = panel->AddBehaviour<ui::Image>();
+    veil->SetColor(Color::Black().WithAlpha(0.55f));
+    veil->raycastTarget = false;
+    SceneObject* card = ui::NewUIObject("Card", panel);
+    ui::RectTransform::Of(card)->SetSizeDelta({900, 1000});
+    auto* cardImage = card->AddBehaviour<ui::Image>();
+    cardImage->SetSprite(render::Art::RoundedPanel());
+    cardImage->type = ui::Image::Type::Sliced;
+    cardImage->SetColor(kViolet);
+    cardImage->raycastTarget = false;
+    Disc(card, "Halo", {0, 250}, 380, kMint.WithAlpha(0.15f));
+    Disc(card, "Coin", {0, 250}, 240, kMint);
+    Disc(card, "CoinInner", {0, 250}, 160, kViolet);
+    Label(card, "Mark", 100, {0, 250}, kMint, true)->SetText("P");
+    Label(card, "Brand", 84, {0, -20}, Color::White(), true)->SetText("Plumo Rewards");
+    headlineLabel_ = Label(card, "Headline", 50, {0, -150}, Color::White(), false);
+    detailLabel_ = Label(card, "Detail", 36, {0, -250}, kSoft, false);
+    for (int i = 0; i < 3; ++i)
+        Disc(card, "Dot" + std::to_string(i), {-70.0f + 70.0f * i, -380}, 32, kMint.WithAlpha(0.4f + 0.3f * i));
     panel_ = panel;
     panel->SetActive(false);
 }

@@ -7,7 +7,7 @@
 //
 // The identity is the device description's; where that leaves it empty it is made once and kept
 // in the data folder ("plumo-companion.json"). The screen lasts "/sdk/androidBridge/handOverSeconds"
-// of real time (default 1). Headless runs build the same screen; it is only not drawn.
+// of real time (default 0.6). Headless runs build the same screen; it is only not drawn.
 //
 // Main thread only; the steps run from the frame loop, never inside StartActivity.
 
