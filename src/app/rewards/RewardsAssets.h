@@ -1,8 +1,8 @@
 #pragma once
 // The data assets of the companion integration: the identity, the report endpoint, the
 // invitation's settings, the in-game timer, the score checkpoints, the play count and their
-// channels. Made on first use, found by name afterwards; the saved ones are initialised by the
-// first scene's save manager (or at once, when no first scene is built).
+// channels. Made on first use, found by name afterwards; the saved ones are initialised when made
+// (and again by the first scene's save manager).
 
 #include <vector>
 

@@ -14,6 +14,7 @@ namespace services {
 
 class DesktopAndroidBridge final : public AndroidBridge, private DesktopStandIn {
 public:
+    using Interface = AndroidBridge;
     DesktopAndroidBridge();
 
     bool HasCurrentActivity() const override { return true; }
