@@ -79,6 +79,17 @@ void PlumoPostRequestSender::OnCheatDetected() {
     plumoUser->SetIsCheatDetected(true);
 }
 
+void PlumoPostRequestSender::SendRewardedPostRequest() { SendAdPostRequest(rewardedAdsInfo); }
+void PlumoPostRequestSender::SendInterstitialPostRequest() { SendAdPostRequest(interstitialAdsInfo); }
+
+void PlumoPostRequestSender::SendAdPostRequest(const ads::AdvertisementInfo* info) {
+    // Without an ad record the report says so as an ad without info does.
+    const ads::AdvertisementInfo none;
+    if (!info) info = &none;
+    SendPostRequest(EventTypeName(EventType::ad), 1, info->Revenue(), info->AdNetworkName(), info->AdFormat(),
+                    info->AdUnitIdentifier(), "", "");
+}
+
 void PlumoPostRequestSender::SendLevelPostRequest(const std::string& levelId) {
     auto value = DecimalNumber(levelId);
     if (!value) {

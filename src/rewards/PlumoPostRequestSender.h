@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ads/AdvertisementInfo.h"
 #include "platform/engine/Routine.h"
 #include "rewards/PlayerTokenData.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
@@ -21,6 +22,8 @@ class PlumoPostRequestSender : public Norra::Toolbox::Singleton<PlumoPostRequest
 public:
     std::string androidOfferKeyId;
     std::string iosOfferKeyId;
+    ads::AdvertisementInfo* interstitialAdsInfo = nullptr;
+    ads::AdvertisementInfo* rewardedAdsInfo = nullptr;
     PlumoUser* plumoUser = nullptr;
     PlayerTokenData* playerTokenData = nullptr;
     PlumoPostRequestData* plumoPostRequestData = nullptr;
@@ -40,6 +43,9 @@ public:
     // Sets the saved cheat flag; every later report carries it.
     void OnCheatDetected();
 
+    // "ad" reports of the last rewarded and interstitial ads (network, format, unit, revenue).
+    void SendRewardedPostRequest();
+    void SendInterstitialPostRequest();
     // "level" with the level id read as a decimal number; a text that is no number sends nothing.
     void SendLevelPostRequest(const std::string& levelId);
     // A report of any event type with a value and an extra text.
@@ -71,6 +77,7 @@ private:
         double revenue;
         std::string adSource, adType, adUnitID, currency, extraValue;
     };
+    void SendAdPostRequest(const ads::AdvertisementInfo* info);
     engine::Routine Upload(Report report);
     engine::Routine SetCountry();
     void StartCountryLookup();

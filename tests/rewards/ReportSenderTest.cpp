@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "ads/AdvertisementInfo.h"
 #include "RewardsFixture.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"
@@ -277,6 +278,32 @@ TEST_F(ReportSender, AServerWithAnotherKeyIsRefusedAndGetsNothing) {
     for (const auto& line : run.Logs().Lines())
         errorLogged |= line.level == engine::LogLevel::Error && line.text.starts_with("[PlumoPostRequestSender] ");
     EXPECT_TRUE(errorLogged);
+}
+
+TEST_F(ReportSender, AdReportsCarryTheLastAdOrNotSet) {
+    StartCompanionUser();
+    auto* rewarded = engine::Assets::Create<ads::AdvertisementInfo>("RewardedInfo");
+    auto* interstitial = engine::Assets::Create<ads::AdvertisementInfo>("InterstitialInfo");
+    rewarded->SetAdInfo(services::AdInfo{"unit-r", "REWARDED", "Lumen Exchange", "extra_star", 0.0125, std::nullopt});
+    sender->rewardedAdsInfo = rewarded;
+    sender->interstitialAdsInfo = interstitial;  // no ad shown yet
+    sender->SendRewardedPostRequest();
+    ASSERT_TRUE(WaitForReports(1));
+    sender->SendInterstitialPostRequest();
+    ASSERT_TRUE(WaitForReports(2));
+    Settle();
+    auto paid = records::Json::parse(server.Reports()[0].json);
+    EXPECT_EQ(paid["eventType"], "ad");
+    EXPECT_EQ(paid["eventValue"], 1);
+    EXPECT_EQ(paid["revenue"], 0.0125);
+    EXPECT_EQ(paid["adSource"], "Lumen Exchange");
+    EXPECT_EQ(paid["adType"], "REWARDED");
+    EXPECT_EQ(paid["adUnitId"], "unit-r");
+    auto unknown = records::Json::parse(server.Reports()[1].json);
+    EXPECT_EQ(unknown["revenue"], 0);
+    EXPECT_EQ(unknown["adSource"], "NotSet");
+    EXPECT_EQ(unknown["adType"], "NotSet");
+    EXPECT_EQ(unknown["adUnitId"], "NotSet");
 }
 
 TEST_F(ReportSender, LevelReportsTakeOnlyNumbers) {

@@ -2,6 +2,7 @@
 
 #include "app/gameplay/Listen.h"
 #include "app/rewards/RewardsAssets.h"
+#include "app/scenes/AdAssets.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/UiKit.h"
 #include "rewards/PlumoAppRedirectionPopup.h"
@@ -80,6 +81,12 @@ void AddRewardsToFirstScene(engine::Scene& scene) {
     sender->plumoPostRequestData = assets.plumoPostRequestData;
     sender->plumoNativeAndroidCodeHelper = bridge;
     sender->onUserTypeChange = assets.onUserTypeChange;
+    const AdAssets ads = GetAdAssets();
+    sender->interstitialAdsInfo = ads.interstitialInfo;
+    sender->rewardedAdsInfo = ads.rewardedInfo;
+    // A rewarded ad that paid, an interstitial that was watched to its end.
+    Listen(*senderObject, AdChannel("onRewardedAdRecivedReward"), sender, [sender] { sender->SendRewardedPostRequest(); });
+    Listen(*senderObject, AdChannel("onInterstitialAdHidden"), sender, [sender] { sender->SendInterstitialPostRequest(); });
     // The services start, and again once the companion has handed the identity over.
     Listen(*senderObject, assets.triggerSdkInit, sender, [sender] { sender->InitAndroid(); });
     Listen(*senderObject, assets.onSetPlayerTokenType, sender, [sender] { sender->InitAndroid(); });
