@@ -103,7 +103,7 @@ void AddRewardsToFirstScene(engine::Scene& scene) {
 
 void AddPlumoRedirectionButton(SceneObject* panel, Vector2 position) {
     const RewardsAssets assets = GetRewardsAssets();
-    ui::Button* button = uikit::MakeButton(panel, PlumoMenuButtonName, "EARN REWARDS", position, {600, 140}, kPlumoViolet);
+    ui::Button* button = uikit::MakeButton(panel, PlumoMenuButtonName, "EARN REWARDS", position, {380, 110}, kPlumoViolet);
     auto* controller = button->Owner()->AddBehaviour<rewards::PlumoRedirectionButtonController>();
     controller->plumoAppRedirectionData = assets.plumoAppRedirectionData;
     controller->redirectionButton = button;

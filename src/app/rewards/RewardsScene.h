@@ -10,7 +10,7 @@ namespace app {
 
 // The invitation popup's root object; its buttons are "PlumoRedirectBtn" and "PlumoCloseBtn".
 inline constexpr const char* PlumoPopupObjectName = "PlumoAppRedirectionPopup";
-// The menu's button that opens the invitation.
+// The menu's button that opens the invitation (a small one: put it in a corner).
 inline constexpr const char* PlumoMenuButtonName = "PlumoRewardsBtn";
 
 void AddRewardsToFirstScene(engine::Scene& scene);

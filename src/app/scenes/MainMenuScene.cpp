@@ -64,8 +64,8 @@ void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
     Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, column.Next(kWide), kWide,
                                Palette::Panel),
          menu, &MenuUIController::OnSettingsBtnClicked);
-    AddPlumoRedirectionButton(panel, column.Next(kWide));
-    menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -880});
+    AddPlumoRedirectionButton(panel, {310, 830});
+    menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -775});
     menu->menuPanel = panel;
 }
 

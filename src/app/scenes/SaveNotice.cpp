@@ -7,7 +7,7 @@ namespace app {
 
 namespace {
 constexpr int kSortingOrder = 900;  // over the scenes, under the transition screen
-constexpr engine::Vector2 kPosition{0, -760};  // above the version line
+constexpr engine::Vector2 kPosition{0, -715};  // above the version line, clear of the banner
 constexpr float kFontSize = 30;
 }  // namespace
 
