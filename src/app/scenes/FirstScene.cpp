@@ -2,6 +2,8 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/rewards/RewardsAssets.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
@@ -81,6 +83,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     const AdAssets ads = GetAdAssets();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
+    for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
 }
 
 // The connectivity checker that later screens ask through its singleton.
@@ -111,6 +114,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);
