@@ -5,6 +5,8 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/rewards/RewardsAssets.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
@@ -30,6 +32,7 @@
 #include "startup/startupoperations/PrivacyPolicyPopupOperation.h"
 #include "startup/startupoperations/SdkOperation.h"
 #include "startup/startupoperations/SessionData.h"
+#include "startup/startupoperations/ShowPlumoAppRedirectionPopupOperation.h"
 #include "toolbox/internet/InternetChecker.h"
 
 namespace app {
@@ -108,6 +111,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     const AdAssets ads = GetAdAssets();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData, GetSessionData()};
+    for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
     if (askAsOnFirstStart)
         manager->Owner()->AddBehaviour<FirstStart>()->savedObjects = {ads.policies, GetSessionData()};
 }
@@ -196,13 +200,23 @@ void AddStartup(engine::Scene& scene) {
 
     AddConsentQuestion(*steps, ads);
     startup::BaseOperationBehaviour* services = AddServiceStart(scene, *steps);
+    // The companion-app invitation, every so many start-ups; it waits while the popup is open.
+    const RewardsAssets rewards = GetRewardsAssets();
+    auto* invitation =
+        SceneObject::Create("PlumoAppRedirection", steps)->AddBehaviour<startup::ShowPlumoAppRedirectionPopupOperation>();
+    invitation->plumoAppRedirectionData = rewards.plumoAppRedirectionData;
+    invitation->sessionData = GetSessionData();
+    invitation->onOpenPlumoAppRedirectionPopup = rewards.onOpenPlumoAppRedirectionPopup;
+    invitation->plumoAppRedirectionPopupHideEventListener =
+        Awaited(*invitation->Owner(), rewards.onPlumoAppRedirectionPopupHide, invitation, [invitation] { invitation->Complete(); });
     auto* openMenu = SceneObject::Create("FirstSceneLoading", steps)->AddBehaviour<startup::FirstSceneLoadingOperation>();
 
     auto* sequence =
         SceneObject::CreateIn(scene, std::string(StartupObjectName))->AddBehaviour<startup::LoadingOperationController>();
     sequence->sequenceType = startup::SequenceType::Consecutive;
-    sequence->operations = {privacy, services, openMenu};
-    for (startup::BaseOperationBehaviour* step : {static_cast<startup::BaseOperationBehaviour*>(privacy), services})
+    sequence->operations = {privacy, services, invitation, openMenu};
+    for (startup::BaseOperationBehaviour* step : {static_cast<startup::BaseOperationBehaviour*>(privacy), services,
+                                                  static_cast<startup::BaseOperationBehaviour*>(invitation)})
         step->onComplete.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
     openMenu->onBegin.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
 }
@@ -218,6 +232,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);

@@ -108,7 +108,8 @@ TEST_F(StartupFlow, FirstStartAcceptThenAgreeThenBannerAndMenuThenASecondStartAs
     ExpectBannerCreatedThenShown();
     EXPECT_FALSE(Loaded(app::ConsentPopupScenePath));
     EXPECT_FALSE(Loaded(app::LoadingScenePath));
-    EXPECT_EQ(Sequence()->DoneOperationCount(), 3);
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 4);
+    EXPECT_FLOAT_EQ(Sequence()->FillAmount(), 1.f);
     auto* policies = app::GetAdAssets().policies;
     EXPECT_TRUE(policies->IsAccepted());
     EXPECT_EQ(policies->HasUserConsent(), 1);
