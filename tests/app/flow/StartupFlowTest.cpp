@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/FakeAdMediation.h"
+#include "platform/services/FakeAndroidBridge.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
 #include "startup/operations/LoadingOperationController.h"
@@ -154,6 +155,29 @@ TEST_F(StartupFlow, RefusedConsentIsNotAskedAgainAndAFirstStartAsksBothAgain) {
     StepUntil([] { return Shown("AcceptBtn"); });
     Press("AcceptBtn");
     EXPECT_LT(StepUntil([] { return Shown("AgreeBtn"); }), 1.0);
+}
+
+// The companion app is absent: the invitation (every start-up listed in 1, 3, 5, then every
+// fifth) comes after the services and before the menu, which waits until it is closed.
+TEST_F(StartupFlow, WithoutTheCompanionTheInvitationComesAtTheListedStartsBeforeTheMenu) {
+    std::vector<int> invited;
+    for (int start = 1; start <= 6; ++start) {
+        if (start > 1) run.Restart();
+        services::Services::Install<services::FakeAndroidBridge>();  // nothing installed
+        auto* policies = app::GetAdAssets().policies;
+        policies->Init();
+        policies->SetIsAccepted(true);
+        StartApp(2);
+        StepUntil([] { return MenuInteractive() || Shown("PlumoCloseBtn"); });
+        if (Shown("PlumoCloseBtn")) {
+            invited.push_back(start);
+            run.AdvanceSeconds(2);
+            EXPECT_FALSE(Loaded(app::MainMenuScenePath)) << start;
+            Press("PlumoCloseBtn");
+        }
+        EXPECT_LT(StepUntil(MenuInteractive), 1.5) << start;
+    }
+    EXPECT_EQ(invited, (std::vector<int>{1, 3, 5}));
 }
 
 }  // namespace
