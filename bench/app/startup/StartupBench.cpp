@@ -5,7 +5,8 @@
 //   frames_wall_ms             the wall time of all frames of that stretch, i.e. what the start
 //                              costs over the fixed waits;
 //   longest_frame_ms           the longest frame of the stretch after the first scene is built;
-//   first_scene_ms             building the first scene (its saved objects read or written).
+//   first_scene_ms             building the first scene (its saved objects read or written);
+//   frames_over_20ms           how many frames of the stretch took longer than 20 ms.
 // LaterStartToMenu/0: the local services up (chroma-services on free ports); /1: nothing listens
 // on their ports; /2: the ports take connections and never answer.
 // Pictures, sounds and glyphs are made on first use and kept for the process: the counters are
@@ -45,6 +46,7 @@ bool MenuInteractive() {
 
 struct Stretch {
     double atSeconds = 0, wallMs = 0, longestMs = 0, firstSceneMs = 0;
+    int framesOver20Ms = 0;
 };
 
 // Loads the first scene and steps until `done`.
@@ -60,6 +62,7 @@ Stretch StartUntil(engine::HeadlessRunner& run, const std::function<bool()>& don
         const double ms = MsSince(t);
         s.wallMs += ms;
         s.longestMs = std::max(s.longestMs, ms);
+        s.framesOver20Ms += ms > 20 ? 1 : 0;
     }
     s.atSeconds = engine::Time::RealtimeSinceStartupAsDouble();
     return s;
@@ -70,6 +73,7 @@ void Report(benchmark::State& state, const Stretch& s, const char* at, const cha
     state.counters[wall] = s.wallMs;
     state.counters["longest_frame_ms"] = s.longestMs;
     state.counters["first_scene_ms"] = s.firstSceneMs;
+    state.counters["frames_over_20ms"] = s.framesOver20Ms;
 }
 
 void BM_FirstStartToPrivacyPopup(benchmark::State& state) {
