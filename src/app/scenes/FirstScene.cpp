@@ -4,6 +4,7 @@
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
+#include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
@@ -77,6 +78,9 @@ void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
+    const MetaAssets meta = GetMetaAssets();
+    manager->savedObjects.insert(manager->savedObjects.end(),
+                                 {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
 }
 
 // The connectivity checker that later screens ask through its singleton.

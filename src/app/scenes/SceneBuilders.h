@@ -22,7 +22,8 @@ void BuildFirstScene(engine::Scene& scene);
 void BuildLoadingScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);
 void BuildShopScene(engine::Scene& scene);
-// The run's sounds, and the way back to the menu a second after a lost run.
+// The run's sounds and its panels: pause, the continue offers, the finish panel and the
+// no-connection popup.
 void AddGameplayFlow(engine::Scene& scene);
 
 }  // namespace app
