@@ -12,6 +12,8 @@ void RegisterScenes() {
     SceneManager::Register(std::string(LoadingScenePath), BuildLoadingScene);
     SceneManager::Register(std::string(MainMenuScenePath), BuildMainMenuScene);
     SceneManager::Register(std::string(ShopScenePath), BuildShopScene);
+    SceneManager::Register(std::string(PrivacyPolicyPopupScenePath), BuildPrivacyPolicyPopupScene);
+    SceneManager::Register(std::string(ConsentPopupScenePath), BuildConsentPopupScene);
     SceneManager::Register(std::string(GameplayScenePath), [](engine::Scene& scene) {
         BuildGameplayScene(scene);
         AddGameplayFlow(scene);

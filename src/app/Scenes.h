@@ -9,6 +9,8 @@ inline constexpr std::string_view FirstScenePath = "Scenes/First";
 inline constexpr std::string_view LoadingScenePath = "Scenes/Loading";
 inline constexpr std::string_view MainMenuScenePath = "Scenes/MainMenu";
 inline constexpr std::string_view ShopScenePath = "Scenes/Shop";
+inline constexpr std::string_view PrivacyPolicyPopupScenePath = "Scenes/PrivacyPolicyPopup";
+inline constexpr std::string_view ConsentPopupScenePath = "Scenes/ConsentPopup";
 
 // Registers every scene builder with the running world.
 void RegisterScenes();

@@ -2,6 +2,7 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/scenes/AdAssets.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
@@ -77,7 +78,8 @@ void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
 void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
-    manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
+    const AdAssets ads = GetAdAssets();
+    manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
     const MetaAssets meta = GetMetaAssets();
     manager->savedObjects.insert(manager->savedObjects.end(),
                                  {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
@@ -116,6 +118,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSplash(scene, assets);
     AddSceneLoader(scene, assets);
     AddTransition(scene);
+    AddAds(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

@@ -3,6 +3,7 @@
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/gameplay/RunPause.h"
+#include "app/scenes/AdAssets.h"
 #include "app/scenes/BalanceCounter.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
@@ -195,6 +196,7 @@ void AddGameplayFlow(engine::Scene& scene) {
     SceneObject* canvas = uikit::MakeCanvas(scene, "PanelsCanvas", kPanelsSortingOrder);
     auto* ui = canvas->AddBehaviour<GameUIController>();
     ui->currencyDataSO = meta.currencyDataSO;
+    ui->remoteAdvertisementData = GetAdAssets().remoteAdvertisementData;
     ui->continuePrice = kContinuePrice;
     ui->onContinueGame = run.onContinueGame;
     ui->onContinueGameplay = meta.onContinueGameplay;

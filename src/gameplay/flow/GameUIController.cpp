@@ -8,8 +8,6 @@
 namespace gameplay {
 
 namespace {
-constexpr int kDefaultRewardedStarAmount = 50;
-
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
@@ -24,7 +22,7 @@ void Raise(Norra::Toolbox::GameEvent* channel) {
 }  // namespace
 
 void GameUIController::Start() {
-    _rewardedPrizeAmount = rewardedStarAmount ? rewardedStarAmount() : kDefaultRewardedStarAmount;
+    _rewardedPrizeAmount = remoteAdvertisementData ? remoteAdvertisementData->Data().rewardedStarAmount : 0;
     if (rewardedEarnPrizeText) rewardedEarnPrizeText->SetText(std::to_string(_rewardedPrizeAmount) + kStarSuffix);
     if (continuePriceText) continuePriceText->SetText(std::to_string(continuePrice) + kStarSuffix);
 }

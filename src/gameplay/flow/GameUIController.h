@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/RemoteAdvertisementData.h"
 #include "meta/currency/CurrencyDataSO.h"
 #include "meta/kit/OneTap.h"
 #include "platform/engine/Behaviour.h"
@@ -23,8 +24,7 @@ public:
     static constexpr float kLossWaitSeconds = 1.0f;
 
     meta::CurrencyDataSO* currencyDataSO = nullptr;
-    // The stars of the extra-star ad, from the remote ad settings; empty: 50.
-    std::function<int()> rewardedStarAmount;
+    ads::RemoteAdvertisementData* remoteAdvertisementData = nullptr;
     Norra::Toolbox::GameEvent* onContinueGame = nullptr;
     Norra::Toolbox::GameEvent* onContinueGameplay = nullptr;
     Norra::Toolbox::GameEvent* onStopGameplay = nullptr;

@@ -1,5 +1,8 @@
 #include "meta/seams/ServiceSeams.h"
 
+#include "ads/InterstitialManager.h"
+#include "ads/RewardedAdManager.h"
+
 namespace meta::seams {
 
 ServiceSeams& Services() {
@@ -8,15 +11,15 @@ ServiceSeams& Services() {
 }
 
 void ShowInterstitial(const std::string& tag, Action onComplete) {
-    if (Services().showInterstitial) {
-        Services().showInterstitial(tag, std::move(onComplete));
+    if (auto* manager = ads::InterstitialManager::Instance()) {
+        manager->ShowInterstitial(tag, std::move(onComplete));
     } else if (onComplete) {
         onComplete();
     }
 }
 
-void ShowRewardedVideo(const std::string& tag, Action onComplete, Action onFail) {
-    if (Services().showRewardedVideo) Services().showRewardedVideo(tag, std::move(onComplete), std::move(onFail));
+void ShowRewardedVideo(const std::string& tag, Action onComplete) {
+    if (auto* manager = ads::RewardedAdManager::Instance()) manager->ShowRewardedVideo(tag, std::move(onComplete), {});
 }
 
 void SendPostRequest(const std::string& eventType, const std::string& eventValue, const std::string& extraValue) {

@@ -1,0 +1,550 @@
+#include "Service.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+
+#include "Dashboard.h"
+#include "GuardedJson.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+
+namespace services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kReportBodyLimit = 64 * 1024;
+constexpr size_t kHttpBodyLimit = 1024 * 1024;
+constexpr size_t kDocumentLimit = 64 * 1024;
+constexpr int kBatchLimit = 1000;
+const char* const kCollectors[] = {"app-analytics", "game-analytics", "social"};
+
+std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void SendJson(httplib::Response& res, int status, const Json& json) {
+    res.status = status;
+    res.set_content(Dump(json), "application/json");
+}
+void SendError(httplib::Response& res, int status, const std::string& message) {
+    SendJson(res, status, Json{{"error", message}});
+}
+
+// A JSON body through the guarded parse; answers 400 and returns nothing when it is not one.
+std::optional<Json> JsonBody(const httplib::Request& req, httplib::Response& res, size_t limit = kHttpBodyLimit) {
+    if (req.body.size() > limit) {
+        SendError(res, 413, "the body is over " + std::to_string(limit) + " bytes");
+        return std::nullopt;
+    }
+    std::string error;
+    auto json = ParseGuarded(req.body, {limit, 32}, &error);
+    if (!json) SendError(res, 400, "the body is " + error);
+    return json;
+}
+
+bool IsAddressLiteral(const std::string& text) {
+    unsigned char buffer[sizeof(in6_addr)];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+// A name from a path: letters, digits and ". _ : -", at most 128 characters.
+bool IsSafeName(const std::string& text) {
+    static const std::regex pattern("[A-Za-z0-9._:-]{1,128}");
+    return std::regex_match(text, pattern);
+}
+
+std::int64_t QueryInt(const httplib::Request& req, const char* name, std::int64_t fallback, std::int64_t lo,
+                      std::int64_t hi) {
+    if (!req.has_param(name)) return fallback;
+    try {
+        long long v = std::stoll(req.get_param_value(name));
+        return std::clamp<std::int64_t>(v, lo, hi);
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+// The settings a person may change, with their defaults and forms.
+struct SettingSpec {
+    const char* name;
+    Json fallback;
+    // The value to store, or an error.
+    std::function<std::optional<std::string>(const Json&, std::string*)> check;
+};
+
+std::optional<std::string> CheckThrottle(const Json& v, std::string* error) {
+    if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 7 * 24 * 3600) {
+        *error = "fetchThrottleSeconds must be a whole number of seconds from 0 to 604800";
+        return std::nullopt;
+    }
+    return std::to_string(v.get<std::int64_t>());
+}
+std::optional<std::string> CheckPublicIp(const Json& v, std::string* error) {
+    if (!v.is_string() || (!v.get<std::string>().empty() && !IsAddressLiteral(v.get<std::string>()))) {
+        *error = "publicIp must be an IPv4 or IPv6 address, or \"\" for the caller's own";
+        return std::nullopt;
+    }
+    return v.get<std::string>();
+}
+std::optional<std::string> CheckCountryName(const Json& v, std::string* error) {
+    if (!v.is_string() || v.get<std::string>().size() > 64) {
+        *error = "geoCountryName must be a text of at most 64 bytes";
+        return std::nullopt;
+    }
+    return v.get<std::string>();
+}
+std::optional<std::string> CheckCountryCode(const Json& v, std::string* error) {
+    static const std::regex pattern("([A-Z]{2})?");
+    if (!v.is_string() || !std::regex_match(v.get<std::string>(), pattern)) {
+        *error = "geoCountryCode must be two capital letters, or \"\" for a lookup without a code";
+        return std::nullopt;
+    }
+    return v.get<std::string>();
+}
+
+const std::vector<SettingSpec>& SettingSpecs() {
+    static const std::vector<SettingSpec> specs = {
+        {"fetchThrottleSeconds", 0, CheckThrottle},
+        {"publicIp", "", CheckPublicIp},
+        {"geoCountryName", "Germany", CheckCountryName},
+        {"geoCountryCode", "DE", CheckCountryCode},
+    };
+    return specs;
+}
+
+Json SettingValue(Store& store, const SettingSpec& spec) {
+    auto text = store.Setting(spec.name);
+    if (!text) return spec.fallback;
+    if (spec.fallback.is_number_integer()) {
+        try {
+            return std::stoll(*text);
+        } catch (const std::exception&) {
+            return spec.fallback;
+        }
+    }
+    return *text;
+}
+
+Json SettingsJson(Store& store) {
+    Json out = Json::object();
+    for (const auto& spec : SettingSpecs()) out[spec.name] = SettingValue(store, spec);
+    return out;
+}
+
+// The dashboard and its API answer only requests addressed to a loopback name, and take
+// changes only from pages of their own origin: a web page elsewhere can neither read them
+// through a rebound name nor post to them.
+bool FromOwnOrigin(const httplib::Request& req, int port) {
+    auto hostPart = [](std::string host) {
+        if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
+        return host.substr(0, host.find(':'));
+    };
+    std::string host = hostPart(req.get_header_value("Host"));
+    bool loopbackName = host == "localhost" || host == "[::1]" || (IsAddressLiteral(host) && host.rfind("127.", 0) == 0);
+    if (!loopbackName) return false;
+    if (!req.has_header("Origin")) return true;
+    std::string origin = req.get_header_value("Origin");
+    const std::string scheme = "http://";
+    if (origin.rfind(scheme, 0) != 0) return false;
+    std::string rest = origin.substr(scheme.size());
+    return hostPart(rest) == host && rest.substr(hostPart(rest).size()) == ":" + std::to_string(port);
+}
+
+std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(path).value_or(""); }
+
+// Only loopback addresses keep the other sockets of a second program out: httplib's default
+// socket options would share the port (SO_REUSEPORT).
+void LoopbackSocketOptions(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+template <class Server>
+void Configure(Server& server, size_t bodyLimit) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(24); };
+    server.set_socket_options(LoopbackSocketOptions);
+    server.set_payload_max_length(bodyLimit);
+    server.set_keep_alive_max_count(100000);
+    server.set_keep_alive_timeout(30);
+    server.set_read_timeout(10);
+    server.set_write_timeout(10);
+    server.set_tcp_nodelay(true);
+    server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr e) {
+        std::string what = "unknown error";
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+        engine::Log::Error("chroma-services: " + req.method + " " + req.path + " failed: " + what);
+        SendError(res, 500, "the server could not answer: " + what);
+    });
+    server.Get("/api/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.Post("/api/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+}
+
+bool BindServer(httplib::Server& server, const std::string& host, int wanted, int* bound, const char* what,
+                std::string* error) {
+    errno = 0;
+    int port = wanted;
+    bool ok;
+    if (wanted == 0) {
+        port = server.bind_to_any_port(host);
+        ok = port > 0;
+    } else {
+        ok = server.bind_to_port(host, wanted);
+    }
+    if (!ok) {
+        int code = errno;
+        *error = std::string("cannot listen on ") + host + ":" + std::to_string(wanted) + " for " + what + " (" +
+                 (code == EADDRINUSE ? "the port is in use: is another chroma-services running?"
+                                     : code ? std::strerror(code) : "bind failed") +
+                 ")";
+        return false;
+    }
+    *bound = port;
+    return true;
+}
+
+}  // namespace
+
+bool IsLoopbackLiteral(const std::string& host) {
+    in_addr v4{};
+    in6_addr v6{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+Service::Service(ServiceOptions options) : options_(std::move(options)) {
+    if (!IsLoopbackLiteral(options_.host))
+        throw std::runtime_error("--host must be a loopback address (127.0.0.1 or ::1), not " + options_.host);
+    cipher_ = ReportCipher::FromSettings();
+    keys_ = EnsureReportKey(options_.dataDir);
+    store_ = std::make_unique<Store>(options_.dataDir / "chroma-services.db");
+    SeedDocuments();
+
+    http_ = std::make_unique<httplib::Server>();
+    auto cert = ReadFile(keys_.certificate), key = ReadFile(keys_.key);
+    https_ = std::make_unique<httplib::SSLServer>([cert, key](SSL_CTX& ctx) {
+        BIO* certBio = BIO_new_mem_buf(cert.data(), static_cast<int>(cert.size()));
+        BIO* keyBio = BIO_new_mem_buf(key.data(), static_cast<int>(key.size()));
+        X509* x509 = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+        EVP_PKEY* pkey = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+        bool ok = x509 && pkey && SSL_CTX_use_certificate(&ctx, x509) == 1 && SSL_CTX_use_PrivateKey(&ctx, pkey) == 1 &&
+                  SSL_CTX_check_private_key(&ctx) == 1;
+        SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
+        X509_free(x509);
+        EVP_PKEY_free(pkey);
+        BIO_free(certBio);
+        BIO_free(keyBio);
+        return ok;
+    });
+    if (!https_->is_valid()) throw std::runtime_error("cannot set up TLS with " + keys_.certificate.string());
+    Configure(*http_, kHttpBodyLimit);
+    Configure(*https_, kReportBodyLimit);
+    Routes();
+    ReportRoutes();
+}
+
+Service::~Service() { Stop(); }
+
+void Service::SeedDocuments() {
+    std::map<std::string, std::string> seeds;
+    std::error_code ec;
+    if (!options_.seedDir.empty() && fs::is_directory(options_.seedDir, ec)) {
+        for (const auto& entry : fs::directory_iterator(options_.seedDir, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            std::string name = entry.path().stem().string(), error;
+            std::string text = ReadFile(entry.path());
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+            if (!IsSafeName(name) || !ParseGuarded(text, {kDocumentLimit, 32}, &error)) {
+                engine::Log::Warning("chroma-services: skipped the seed " + entry.path().string() + ": " +
+                                     (error.empty() ? "not a parameter name" : error));
+                continue;
+            }
+            seeds[name] = text;
+        }
+    }
+    store_->SeedDocumentsOnce(seeds);
+}
+
+bool Service::Bind(std::string* error) {
+    const std::string& host = options_.host;
+    if (!BindServer(*http_, host, options_.httpPort, &ports_.http, "HTTP", error)) return false;
+    if (!BindServer(*https_, host, options_.httpsPort, &ports_.https, "HTTPS", error)) return false;
+    std::string why;
+    if (!ntp_.Bind(host, options_.ntpPort, &why)) {
+        *error = "cannot listen on " + host + ":" + std::to_string(options_.ntpPort) + " for NTP (UDP) (" +
+                 (why == std::strerror(EADDRINUSE) ? "the port is in use: is another chroma-services running?" : why) +
+                 ")";
+        return false;
+    }
+    ports_.ntp = ntp_.Port();
+    return true;
+}
+
+void Service::Start() {
+    threads_.emplace_back([this] { http_->listen_after_bind(); });
+    threads_.emplace_back([this] { https_->listen_after_bind(); });
+    threads_.emplace_back([this] { ntp_.Run(); });
+    // A stop before the servers run would be lost, and their threads would never end.
+    while (!http_->is_running() || !https_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Service::Stop() {
+    if (threads_.empty()) return;
+    http_->stop();
+    https_->stop();
+    ntp_.Stop();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+}
+
+void Service::ReportRoutes() {
+    https_->Post("/v1/encEvent", [this](const httplib::Request& req, httplib::Response& res) {
+        ReportRow row = ReadReport(req.body, cipher_);
+        store_->AddReport(row);
+        if (row.accepted) {
+            res.set_content("ok", "text/plain");
+        } else {
+            engine::Log::Warning("chroma-services: rejected a report: " + row.reason);
+            res.status = 400;
+            res.set_content(row.reason, "text/plain");
+        }
+    });
+}
+
+void Service::Routes() {
+    auto& http = *http_;
+
+    http.Get("/ip", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string ip = SettingValue(*store_, SettingSpecs()[1]).get<std::string>();
+        res.set_content(ip.empty() ? req.remote_addr : ip, "text/plain");
+    });
+
+    http.Get(R"(/geo/([^/]+)/json/?)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string ip = req.matches[1];
+        if (!IsAddressLiteral(ip)) return SendError(res, 400, "not an IP address: " + ip);
+        SendJson(res, 200,
+                 Json{{"ip", ip},
+                      {"country_name", SettingValue(*store_, SettingSpecs()[2])},
+                      {"country_code", SettingValue(*store_, SettingSpecs()[3])}});
+    });
+
+    http.Post("/remote-config/fetch", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string instance;
+        if (!req.body.empty()) {
+            auto body = JsonBody(req, res, kDocumentLimit);
+            if (!body) return;
+            if (!body->is_object() || (body->contains("appInstanceId") && !(*body)["appInstanceId"].is_string()))
+                return SendError(res, 400, "the body must be an object with a text appInstanceId");
+            instance = body->value("appInstanceId", "");
+        }
+        std::int64_t now = NowMs();
+        std::int64_t throttle = SettingValue(*store_, SettingSpecs()[0]).get<std::int64_t>() * 1000;
+        if (auto last = store_->LastFetchMs(instance); throttle > 0 && last && now < *last + throttle) {
+            std::int64_t until = *last + throttle;
+            res.set_header("Retry-After", std::to_string((until - now + 999) / 1000));
+            return SendJson(res, 429, Json{{"status", "throttled"}, {"throttledUntilMs", until}, {"fetchTimeMs", now}});
+        }
+        store_->RecordFetch(instance, now);
+        Json parameters = Json::object();
+        for (const auto& [name, value] : store_->Documents())
+            if (!value.empty()) parameters[name] = value;
+        SendJson(res, 200, Json{{"status", "success"}, {"fetchTimeMs", now}, {"parameters", parameters}});
+    });
+
+    http.Post(R"(/collect/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string service = req.matches[1];
+        if (std::find(std::begin(kCollectors), std::end(kCollectors), service) == std::end(kCollectors))
+            return SendError(res, 404, "no collector named " + service);
+        auto body = JsonBody(req, res);
+        if (!body) return;
+        if (!body->is_object() || !body->contains("events") || !(*body)["events"].is_array())
+            return SendError(res, 400, "the body must be an object with an array of events");
+        if (body->contains("device") && !(*body)["device"].is_string())
+            return SendError(res, 400, "device must be a text");
+        const Json& events = (*body)["events"];
+        if (events.size() > static_cast<size_t>(kBatchLimit))
+            return SendError(res, 413, "a batch holds at most " + std::to_string(kBatchLimit) + " events");
+        std::string device = body->value("device", "");
+        std::vector<EventRow> rows;
+        rows.reserve(events.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Json& e = events[i];
+            std::string at = "events[" + std::to_string(i) + "]";
+            if (!e.is_object()) return SendError(res, 400, at + " is not an object");
+            auto text = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
+            if (!text("service") || e["service"] != service)
+                return SendError(res, 400, at + ".service must be \"" + service + "\"");
+            if (!text("name") || e["name"].get_ref<const std::string&>().empty() ||
+                e["name"].get_ref<const std::string&>().size() > 256)
+                return SendError(res, 400, at + ".name must be a text of 1 to 256 bytes");
+            if (e.contains("parameters") && !e["parameters"].is_object())
+                return SendError(res, 400, at + ".parameters must be an object");
+            if (!e.contains("sequence") || !e["sequence"].is_number_integer() || e["sequence"].get<std::int64_t>() < 0)
+                return SendError(res, 400, at + ".sequence must be a whole number from 0");
+            EventRow row;
+            row.service = service;
+            row.device = device;
+            row.name = e["name"];
+            row.parameters = e.contains("parameters") ? Dump(e["parameters"]) : "{}";
+            row.sequence = e["sequence"];
+            rows.push_back(std::move(row));
+        }
+        auto result = store_->AddEvents(rows);
+        SendJson(res, 200, Json{{"stored", result.stored}, {"repeated", result.repeated}});
+    });
+
+    http.Get(R"(/push/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string device = req.matches[1];
+        if (!IsSafeName(device)) return SendError(res, 400, "not a device name: " + device);
+        Json messages = Json::array();
+        for (const auto& p : store_->PushAfter(device, QueryInt(req, "after", 0, 0, INT64_MAX), 100))
+            messages.push_back(Json{{"id", p.id},
+                                    {"sentMs", p.createdMs},
+                                    {"title", p.title},
+                                    {"body", p.body},
+                                    {"data", ParseGuarded(p.data).value_or(Json::object())}});
+        SendJson(res, 200, Json{{"messages", messages}});
+    });
+
+    http.Get("/privacy-policy/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(PolicyPage("Privacy Policy",
+                                   "Chroma Climb - Color Bounce keeps your progress on your device. With your consent, "
+                                   "anonymous usage and advertising data are shared with our analytics and advertising "
+                                   "partners to improve the game and show ads. Companion rewards players also share "
+                                   "their companion identity and play events with the rewards service."),
+                        "text/html; charset=utf-8");
+    });
+    http.Get("/terms-of-use/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(PolicyPage("Terms of Use",
+                                   "Chroma Climb - Color Bounce is offered as it is, for personal entertainment. Stars "
+                                   "and skins have no value outside the game. Rewards earned through the companion app "
+                                   "follow that app's own terms."),
+                        "text/html; charset=utf-8");
+    });
+
+    http.Get(R"(/store/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(PolicyPage("Store page", "The store page of " + std::string(req.matches[1]) +
+                                                     " stands here in place of the real store."),
+                        "text/html; charset=utf-8");
+    });
+
+    // The dashboard and its API.
+    auto guarded = [this](auto handler) {
+        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+            if (!FromOwnOrigin(req, ports_.http)) return SendError(res, 403, "the dashboard answers only its own pages");
+            handler(req, res);
+        };
+    };
+
+    http.Get("/", guarded([this](const httplib::Request&, httplib::Response& res) {
+        DashboardView view;
+        view.httpPort = ports_.http, view.httpsPort = ports_.https, view.ntpPort = ports_.ntp;
+        view.dataDir = options_.dataDir.string();
+        view.pin = keys_.pinText;
+        view.reports = store_->LastReports(50);
+        view.events = store_->LastEvents(200);
+        for (const auto& doc : store_->Documents()) view.documents.push_back(doc);
+        Json settings = SettingsJson(*store_);
+        for (const auto& [name, value] : settings.items()) view.settings.emplace_back(name, Dump(value));
+        res.set_content(DashboardPage(view), "text/html; charset=utf-8");
+    }));
+
+    http.Get("/api/reports", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        Json out = Json::array();
+        for (const auto& r : store_->LastReports(static_cast<int>(QueryInt(req, "limit", 50, 1, 1000)))) {
+            Json report = r.plain.empty() ? Json(nullptr) : ParseGuarded(r.plain).value_or(Json(nullptr));
+            out.push_back(Json{{"id", r.id},
+                               {"receivedMs", r.receivedMs},
+                               {"accepted", r.accepted},
+                               {"reason", r.reason},
+                               {"eventType", r.eventType},
+                               {"eventValue", r.eventValue},
+                               {"country", r.country},
+                               {"isVpn", r.isVpn},
+                               {"isCheat", r.isCheat},
+                               {"report", report}});
+        }
+        SendJson(res, 200, out);
+    }));
+
+    http.Get("/api/events", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        Json out = Json::array();
+        for (const auto& e : store_->EventsAfter(QueryInt(req, "after", 0, 0, INT64_MAX),
+                                                 static_cast<int>(QueryInt(req, "limit", 500, 1, 10000))))
+            out.push_back(Json{{"id", e.id},
+                               {"receivedMs", e.receivedMs},
+                               {"service", e.service},
+                               {"device", e.device},
+                               {"name", e.name},
+                               {"parameters", ParseGuarded(e.parameters).value_or(Json::object())},
+                               {"sequence", e.sequence}});
+        SendJson(res, 200, out);
+    }));
+
+    http.Get("/api/documents", guarded([this](const httplib::Request&, httplib::Response& res) {
+        Json out = Json::object();
+        for (const auto& [name, value] : store_->Documents()) out[name] = value;
+        SendJson(res, 200, out);
+    }));
+
+    http.Put(R"(/api/documents/([^/]+))", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        if (!IsSafeName(name)) return SendError(res, 400, "not a parameter name: " + name);
+        if (req.body.size() > kDocumentLimit)
+            return SendError(res, 413, "a document holds at most " + std::to_string(kDocumentLimit) + " bytes");
+        std::string error;
+        if (!req.body.empty() && !ParseGuarded(req.body, {kDocumentLimit, 32}, &error))
+            return SendError(res, 400, name + " was not stored: the text is " + error);
+        store_->PutDocument(name, req.body);
+        SendJson(res, 200, Json{{"stored", name}});
+    }));
+
+    http.Get("/api/settings", guarded([this](const httplib::Request&, httplib::Response& res) {
+        SendJson(res, 200, SettingsJson(*store_));
+    }));
+
+    http.Put("/api/settings", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto body = JsonBody(req, res, kDocumentLimit);
+        if (!body) return;
+        if (!body->is_object()) return SendError(res, 400, "the settings must be a JSON object");
+        std::vector<std::pair<std::string, std::string>> changes;
+        for (const auto& [key, value] : body->items()) {
+            auto spec = std::find_if(SettingSpecs().begin(), SettingSpecs().end(),
+                                     [&](const SettingSpec& s) { return key == s.name; });
+            if (spec == SettingSpecs().end()) return SendError(res, 400, "no setting named " + key);
+            std::string error;
+            auto text = spec->check(value, &error);
+            if (!text) return SendError(res, 400, error);
+            changes.emplace_back(key, *text);
+        }
+        for (const auto& [key, text] : changes) store_->PutSetting(key, text);
+        SendJson(res, 200, SettingsJson(*store_));
+    }));
+
+    http.Post("/api/push", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto body = JsonBody(req, res, kDocumentLimit);
+        if (!body) return;
+        auto text = [&](const char* key) { return body->is_object() && body->contains(key) && (*body)[key].is_string(); };
+        if (!text("device") || !IsSafeName((*body)["device"])) return SendError(res, 400, "device must be a device name");
+        if (!text("title") || !text("body")) return SendError(res, 400, "title and body must be texts");
+        if (body->contains("data") && !(*body)["data"].is_object()) return SendError(res, 400, "data must be an object");
+        PushRow push;
+        push.device = (*body)["device"];
+        push.title = (*body)["title"];
+        push.body = (*body)["body"];
+        push.data = body->contains("data") ? Dump((*body)["data"]) : "{}";
+        SendJson(res, 200, Json{{"id", store_->AddPush(push)}});
+    }));
+}
+
+}  // namespace services

@@ -1,0 +1,450 @@
+#include "Store.h"
+
+#include <chrono>
+
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+
+namespace services {
+
+namespace fs = std::filesystem;
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// One prepared statement, reset after each use.
+class Store::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int i, const std::string& text) {
+        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& BindBlob(int i, const std::string& bytes) {
+        sqlite3_bind_blob(stmt_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int i, std::int64_t value) {
+        sqlite3_bind_int64(stmt_, i, value);
+        return *this;
+    }
+    Statement& Bind(int i, double value) {
+        sqlite3_bind_double(stmt_, i, value);
+        return *this;
+    }
+    // True while there is a row; throws on an error.
+    bool Step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Reset();
+        throw StoreError(std::string("database: ") + sqlite3_errmsg(db_));
+    }
+    void Run() {
+        Step();
+        Reset();
+    }
+    void Reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+    double Real(int col) { return sqlite3_column_double(stmt_, col); }
+    std::string Text(int col) {
+        auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+        return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS reports (
+  id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, accepted INTEGER NOT NULL, reason TEXT NOT NULL,
+  body BLOB NOT NULL, plain TEXT NOT NULL, event_validation_id TEXT NOT NULL, user_key_id TEXT NOT NULL,
+  device_key_id TEXT NOT NULL, event_type TEXT NOT NULL, country TEXT NOT NULL, event_value REAL NOT NULL,
+  revenue REAL NOT NULL, is_vpn INTEGER NOT NULL, is_cheat INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS events (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, received_ms INTEGER NOT NULL, service TEXT NOT NULL, device TEXT NOT NULL,
+  name TEXT NOT NULL, parameters TEXT NOT NULL, sequence INTEGER NOT NULL, UNIQUE(service, device, sequence));
+CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY, value TEXT NOT NULL, updated_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS fetches (instance TEXT PRIMARY KEY, last_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS push (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, created_ms INTEGER NOT NULL, device TEXT NOT NULL, title TEXT NOT NULL,
+  body TEXT NOT NULL, data TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS push_device ON push(device, id);
+)SQL";
+
+// Whether the open database reads as a sound one.
+bool Sound(sqlite3* db, std::string* why) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
+        *why = sqlite3_errmsg(db);
+        return false;
+    }
+    int rc = sqlite3_step(stmt);
+    std::string result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+    if (rc != SQLITE_ROW) *why = sqlite3_errmsg(db);
+    else if (result != "ok") *why = result;
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW && result == "ok";
+}
+
+}  // namespace
+
+Store::Store(const fs::path& file) : file_(file) {
+    OpenOrReplace();
+    checkpointer_ = std::thread([this] { CheckpointLoop(); });
+}
+
+Store::~Store() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
+    statements_.clear();
+    if (db_) sqlite3_close_v2(db_);
+}
+
+void Store::OpenOrReplace() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string why;
+        int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 5000);
+            sqlite3_extended_result_codes(db_, 1);
+            if (Sound(db_, &why)) {
+                char* error = nullptr;
+                // WAL with NORMAL sync: a commit is in the log before it returns, so a killed
+                // process loses nothing it acknowledged.
+                if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
+                                 nullptr, nullptr, &error) == SQLITE_OK &&
+                    sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK)
+                    return;
+                why = error ? error : "cannot set the database up";
+                sqlite3_free(error);
+            }
+        } else {
+            why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        }
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        if (attempt > 0 || !fs::exists(file_)) break;
+        auto aside = engine::Files::MoveAside(file_, "damaged");
+        if (!aside) break;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fs::path extra = file_.string() + suffix;
+            if (fs::exists(extra)) {
+                std::error_code ec;
+                fs::rename(extra, aside->string() + suffix, ec);
+            }
+        }
+        engine::Log::Warning("chroma-services: the database " + file_.string() + " is damaged (" + why +
+                             "); kept it as " + aside->string() + " and made a new one");
+    }
+    throw StoreError("cannot open the database " + file_.string());
+}
+
+void Store::CheckpointLoop() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        engine::Log::Warning("chroma-services: no checkpoint connection: " + std::string(sqlite3_errmsg(db)));
+        sqlite3_close_v2(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(500));
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(db, nullptr, stopping_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                  nullptr, nullptr);
+        lock.lock();
+    }
+    sqlite3_close_v2(db);
+}
+
+void Store::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string text = error ? error : "error";
+        sqlite3_free(error);
+        throw StoreError("database: " + text);
+    }
+}
+
+Store::Statement& Store::Prepared(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return *slot;
+}
+
+namespace {
+// Rolls back unless committed.
+template <class Exec>
+class Transaction {
+public:
+    explicit Transaction(Exec exec) : exec_(exec) { exec_("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) try {
+                exec_("ROLLBACK");
+            } catch (...) {
+            }
+    }
+    void Commit() {
+        exec_("COMMIT");
+        done_ = true;
+    }
+
+private:
+    Exec exec_;
+    bool done_ = false;
+};
+}  // namespace
+
+std::int64_t Store::AddReport(const ReportRow& report) {
+    PendingReport mine{&report, 0, nullptr, false};
+    std::unique_lock lock(queueMutex_);
+    pending_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
+        }
+        // Lead: commit everything waiting, this report among it.
+        committing_ = true;
+        std::vector<PendingReport*> batch;
+        batch.swap(pending_);
+        lock.unlock();
+        CommitReports(batch);
+        lock.lock();
+        for (auto* p : batch) p->done = true;
+        committing_ = false;
+        committed_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.id;
+}
+
+void Store::CommitReports(const std::vector<PendingReport*>& batch) {
+    std::lock_guard lock(mutex_);
+    try {
+        auto exec = [this](const char* sql) { Exec(sql); };
+        Transaction<decltype(exec)> tx(exec);
+        auto& s = Prepared(
+            "INSERT INTO reports (received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, "
+            "device_key_id, event_type, country, event_value, revenue, is_vpn, is_cheat) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        for (auto* p : batch) {
+            const ReportRow& r = *p->row;
+            s.Bind(1, r.receivedMs).Bind(2, std::int64_t{r.accepted}).Bind(3, r.reason).BindBlob(4, r.body).Bind(5, r.plain);
+            s.Bind(6, r.eventValidationId).Bind(7, r.userKeyId).Bind(8, r.deviceKeyId).Bind(9, r.eventType);
+            s.Bind(10, r.country).Bind(11, r.eventValue).Bind(12, r.revenue).Bind(13, std::int64_t{r.isVpn});
+            s.Bind(14, std::int64_t{r.isCheat});
+            s.Run();
+            p->id = sqlite3_last_insert_rowid(db_);
+        }
+        tx.Commit();
+    } catch (...) {
+        for (auto* p : batch) p->error = std::current_exception();
+    }
+}
+
+std::vector<ReportRow> Store::LastReports(int limit) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(
+        "SELECT id, received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, device_key_id, "
+        "event_type, country, event_value, revenue, is_vpn, is_cheat FROM reports ORDER BY id DESC LIMIT ?1");
+    s.Bind(1, std::int64_t{limit});
+    std::vector<ReportRow> rows;
+    while (s.Step()) {
+        ReportRow r;
+        r.id = s.Int(0), r.receivedMs = s.Int(1), r.accepted = s.Int(2) != 0, r.reason = s.Text(3);
+        r.body = s.Text(4), r.plain = s.Text(5), r.eventValidationId = s.Text(6), r.userKeyId = s.Text(7);
+        r.deviceKeyId = s.Text(8), r.eventType = s.Text(9), r.country = s.Text(10), r.eventValue = s.Real(11);
+        r.revenue = s.Real(12), r.isVpn = s.Int(13) != 0, r.isCheat = s.Int(14) != 0;
+        rows.push_back(std::move(r));
+    }
+    s.Reset();
+    return rows;
+}
+
+std::int64_t Store::ReportCount() {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared("SELECT count(*) FROM reports");
+    s.Step();
+    std::int64_t n = s.Int(0);
+    s.Reset();
+    return n;
+}
+
+EventBatchResult Store::AddEvents(const std::vector<EventRow>& events) {
+    std::lock_guard lock(mutex_);
+    auto exec = [this](const char* sql) { Exec(sql); };
+    Transaction<decltype(exec)> tx(exec);
+    auto& s = Prepared(
+        "INSERT OR IGNORE INTO events (received_ms, service, device, name, parameters, sequence) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    EventBatchResult result;
+    std::int64_t now = NowMs();
+    for (const auto& e : events) {
+        s.Bind(1, now).Bind(2, e.service).Bind(3, e.device).Bind(4, e.name).Bind(5, e.parameters).Bind(6, e.sequence);
+        s.Run();
+        if (sqlite3_changes(db_) > 0) ++result.stored;
+        else ++result.repeated;
+    }
+    tx.Commit();
+    return result;
+}
+
+namespace {
+template <class S>
+EventRow ReadEvent(S& s) {
+    EventRow e;
+    e.id = s.Int(0), e.receivedMs = s.Int(1), e.service = s.Text(2), e.device = s.Text(3), e.name = s.Text(4);
+    e.parameters = s.Text(5), e.sequence = s.Int(6);
+    return e;
+}
+}  // namespace
+
+std::vector<EventRow> Store::EventsAfter(std::int64_t afterId, int limit) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(
+        "SELECT id, received_ms, service, device, name, parameters, sequence FROM events WHERE id > ?1 "
+        "ORDER BY id LIMIT ?2");
+    s.Bind(1, afterId).Bind(2, std::int64_t{limit});
+    std::vector<EventRow> rows;
+    while (s.Step()) rows.push_back(ReadEvent(s));
+    s.Reset();
+    return rows;
+}
+
+std::vector<EventRow> Store::LastEvents(int limit) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(
+        "SELECT * FROM (SELECT id, received_ms, service, device, name, parameters, sequence FROM events "
+        "ORDER BY id DESC LIMIT ?1) ORDER BY id");
+    s.Bind(1, std::int64_t{limit});
+    std::vector<EventRow> rows;
+    while (s.Step()) rows.push_back(ReadEvent(s));
+    s.Reset();
+    return rows;
+}
+
+std::map<std::string, std::string> Store::Documents() {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared("SELECT name, value FROM documents ORDER BY name");
+    std::map<std::string, std::string> docs;
+    while (s.Step()) docs[s.Text(0)] = s.Text(1);
+    s.Reset();
+    return docs;
+}
+
+void Store::PutDocument(const std::string& name, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    Prepared("INSERT INTO documents (name, value, updated_ms) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT(name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")
+        .Bind(1, name)
+        .Bind(2, value)
+        .Bind(3, NowMs())
+        .Run();
+}
+
+bool Store::SeedDocumentsOnce(const std::map<std::string, std::string>& seeds) {
+    std::lock_guard lock(mutex_);
+    auto exec = [this](const char* sql) { Exec(sql); };
+    Transaction<decltype(exec)> tx(exec);
+    auto& check = Prepared("SELECT value FROM settings WHERE key = 'documentsSeeded'");
+    bool seeded = check.Step();
+    check.Reset();
+    if (seeded) return false;
+    auto& put = Prepared("INSERT OR IGNORE INTO documents (name, value, updated_ms) VALUES (?1, ?2, ?3)");
+    for (const auto& [name, value] : seeds) put.Bind(1, name).Bind(2, value).Bind(3, NowMs()).Run();
+    Prepared("INSERT INTO settings (key, value) VALUES ('documentsSeeded', '1')").Run();
+    tx.Commit();
+    return true;
+}
+
+std::optional<std::string> Store::Setting(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared("SELECT value FROM settings WHERE key = ?1");
+    s.Bind(1, key);
+    std::optional<std::string> value;
+    if (s.Step()) value = s.Text(0);
+    s.Reset();
+    return value;
+}
+
+void Store::PutSetting(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    Prepared("INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .Bind(1, key)
+        .Bind(2, value)
+        .Run();
+}
+
+std::optional<std::int64_t> Store::LastFetchMs(const std::string& instance) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared("SELECT last_ms FROM fetches WHERE instance = ?1");
+    s.Bind(1, instance);
+    std::optional<std::int64_t> value;
+    if (s.Step()) value = s.Int(0);
+    s.Reset();
+    return value;
+}
+
+void Store::RecordFetch(const std::string& instance, std::int64_t ms) {
+    std::lock_guard lock(mutex_);
+    Prepared("INSERT INTO fetches (instance, last_ms) VALUES (?1, ?2) "
+             "ON CONFLICT(instance) DO UPDATE SET last_ms = excluded.last_ms")
+        .Bind(1, instance)
+        .Bind(2, ms)
+        .Run();
+}
+
+std::int64_t Store::AddPush(const PushRow& p) {
+    std::lock_guard lock(mutex_);
+    Prepared("INSERT INTO push (created_ms, device, title, body, data) VALUES (?1, ?2, ?3, ?4, ?5)")
+        .Bind(1, NowMs())
+        .Bind(2, p.device)
+        .Bind(3, p.title)
+        .Bind(4, p.body)
+        .Bind(5, p.data)
+        .Run();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<PushRow> Store::PushAfter(const std::string& device, std::int64_t afterId, int limit) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(
+        "SELECT id, created_ms, device, title, body, data FROM push WHERE device = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
+    s.Bind(1, device).Bind(2, afterId).Bind(3, std::int64_t{limit});
+    std::vector<PushRow> rows;
+    while (s.Step()) {
+        PushRow p;
+        p.id = s.Int(0), p.createdMs = s.Int(1), p.device = s.Text(2), p.title = s.Text(3), p.body = s.Text(4);
+        p.data = s.Text(5);
+        rows.push_back(std::move(p));
+    }
+    s.Reset();
+    return rows;
+}
+
+}  // namespace services

@@ -1,0 +1,29 @@
+#pragma once
+// Runs the banner: created at the bottom centre for its ad unit when initialised (the SDK loads
+// and refreshes it by itself), hidden until shown.
+
+#include "ads/BaseAdController.h"
+
+namespace ads {
+
+class BannerController : public BaseAdController {
+public:
+    bool useAdaptiveBanner = false;
+    Norra::Toolbox::GameEvent* onBannerAdLoaded = nullptr;
+    Norra::Toolbox::GameEvent* onBannerAdLoadFailed = nullptr;
+    Norra::Toolbox::GameEvent* onBannerAdClicked = nullptr;
+    Norra::Toolbox::GameEvent* onBannerAdRevenuePaid = nullptr;
+
+    // Creates the banner and registers the SDK callbacks; later calls do nothing.
+    void InitializeBannerAds();
+    void ShowBanner();
+    void HideBanner();
+    void AdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo) override;
+
+    bool IsInitialized() const { return initialized_; }
+
+private:
+    bool initialized_ = false;
+};
+
+}  // namespace ads

@@ -1,0 +1,524 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <openssl/x509.h>
+
+#include "GuardedJson.h"
+#include "Ntp.h"
+#include "ReportKey.h"
+#include "ServiceProcess.h"
+#include "Store.h"
+
+namespace {
+
+using servicetest::EncryptReport;
+using servicetest::ReportJson;
+using servicetest::ServiceProcess;
+using Json = nlohmann::json;
+
+// One service on ephemeral ports in a fresh data folder.
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        servicetest::PrepareDataDir(dataDir);
+        service = std::make_unique<ServiceProcess>(dataDir);
+        ASSERT_TRUE(service->Started()) << service->Stderr();
+    }
+
+    httplib::Client Http() {
+        httplib::Client c("127.0.0.1", service->http);
+        c.set_read_timeout(10);
+        c.set_tcp_nodelay(true);
+        return c;
+    }
+    httplib::Result PostReport(const std::string& body) {
+        if (!https) {
+            https = std::make_unique<httplib::SSLClient>("127.0.0.1", service->https);
+            https->enable_server_certificate_verification(false);
+            https->set_read_timeout(10);
+            https->set_tcp_nodelay(true);
+        }
+        return https->Post("/v1/encEvent", body, "text/plain");
+    }
+    Json Reports() {
+        auto res = Http().Get("/api/reports?limit=100");
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? Json::parse(res->body) : Json::array();
+    }
+
+    testsupport::TempDir temp;
+    std::filesystem::path dataDir = temp / "data";
+    std::unique_ptr<ServiceProcess> service;
+    std::unique_ptr<httplib::SSLClient> https;
+};
+
+TEST_F(ServicesTest, ReportEncryptedWithTheReportCipherIsStoredDecryptedWithItsGateFields) {
+    std::string json = ReportJson("k3Qz1718000000", "user-42", true, true, "TR");
+    auto res = PostReport(EncryptReport(json));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+
+    Json reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    const Json& r = reports[0];
+    EXPECT_TRUE(r["accepted"]);
+    EXPECT_TRUE(r["isVpn"]);
+    EXPECT_TRUE(r["isCheat"]);
+    EXPECT_EQ(r["country"], "TR");
+    EXPECT_EQ(r["eventType"], "score");
+    EXPECT_EQ(r["report"], Json::parse(json));
+}
+
+TEST_F(ServicesTest, BodiesThatDoNotDecryptOrReadAsAReportAreStoredAsRejectedAnd400) {
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not Base64", "this is not base64!", "not Base64"},
+        {"not whole blocks", "AAAAAAAAAAAAAAAAAAAAAAAA", "does not decrypt"},
+        {"another key", EncryptReport(ReportJson("a"), "0123456789abcdef"), "does not decrypt"},
+        {"not JSON", EncryptReport("hello"), "not valid JSON"},
+        {"a JSON array", EncryptReport("[1,2]"), "not a JSON object"},
+        {"a member of the wrong kind", EncryptReport(R"({"isVpn":"yes"})"), "isVpn"},
+        {"too deep", EncryptReport(std::string(100, '[') + std::string(100, ']')), "deeper"},
+    };
+    for (const auto& c : cases) {
+        auto res = PostReport(c.body);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, 400) << c.what;
+    }
+    Json reports = Reports();
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Json& r = reports[std::size(cases) - 1 - i];  // newest first
+        EXPECT_FALSE(r["accepted"]) << cases[i].what;
+        EXPECT_NE(r["reason"].get<std::string>().find(cases[i].reason), std::string::npos)
+            << cases[i].what << ": " << r["reason"];
+    }
+}
+
+TEST_F(ServicesTest, DashboardShowsStoredReportsWithTheirGateFieldsEscaped) {
+    ASSERT_EQ(PostReport(EncryptReport(ReportJson("id-1", "<script>alert(1)</script>", true, false, "NL")))->status, 200);
+    ASSERT_EQ(PostReport("garbage")->status, 400);
+
+    auto res = Http().Get("/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const std::string& page = res->body;
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<script>alert(1)"), std::string::npos);
+    EXPECT_NE(page.find("<td>NL</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"on\">true</td>"), std::string::npos);  // isVpn
+    EXPECT_NE(page.find("rejected"), std::string::npos);
+    EXPECT_NE(page.find("id-1"), std::string::npos);
+    EXPECT_NE(page.find("PlumoPostRequestData"), std::string::npos);  // the documents to edit
+}
+
+TEST_F(ServicesTest, DashboardAnswersOnlyItsOwnOrigin) {
+    auto c = Http();
+    EXPECT_EQ(c.Put("/api/documents/PlumoPostRequestData", {{"Origin", "http://evil.example"}}, "{}", "application/json")->status,
+              403);
+    EXPECT_EQ(c.Get("/api/documents", {{"Host", "rebound.example:8470"}})->status, 403);
+    std::string own = "http://127.0.0.1:" + std::to_string(service->http);
+    EXPECT_EQ(c.Put("/api/documents/PlumoPostRequestData", {{"Origin", own}}, R"({"uri":"https://127.0.0.1:1/x"})",
+                    "application/json")
+                  ->status,
+              200);
+}
+
+TEST_F(ServicesTest, DocumentEditsAreStoredOnlyWhenTheyAreJson) {
+    auto c = Http();
+    auto before = Json::parse(c.Get("/api/documents")->body);
+    ASSERT_TRUE(before.contains("DefaultAdvertisementData"));
+
+    struct Case {
+        std::string text;
+        int status;
+    };
+    const Case bad[] = {
+        {"{\"isInterstitialsActive\": tru", 400},
+        {"not json at all", 400},
+        {std::string(64, '[') + std::string(64, ']'), 400},
+        {std::string(70 * 1024, ' ') + "{}", 413},
+    };
+    for (const auto& b : bad) {
+        auto res = c.Put("/api/documents/DefaultAdvertisementData", b.text, "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, b.status) << b.text.substr(0, 40);
+        EXPECT_NE(Json::parse(res->body)["error"].get<std::string>(), "");
+    }
+    EXPECT_EQ(Json::parse(c.Get("/api/documents")->body), before);
+    EXPECT_EQ(c.Put("/api/documents/x'%3B--", "{}", "application/json")->status, 400);
+
+    std::string edited = R"({"isInterstitialsActive":false})";
+    ASSERT_EQ(c.Put("/api/documents/DefaultAdvertisementData", edited, "application/json")->status, 200);
+    ASSERT_EQ(c.Put("/api/documents/PlumoPostRequestData", "", "application/json")->status, 200);
+    auto fetched = Json::parse(c.Post("/remote-config/fetch", R"({"appInstanceId":"i1"})", "application/json")->body);
+    EXPECT_EQ(fetched["parameters"]["DefaultAdvertisementData"], edited);
+    EXPECT_FALSE(fetched["parameters"].contains("PlumoPostRequestData"));  // no value
+    EXPECT_TRUE(fetched["parameters"].contains("DefaultFirebaseCheckpointData"));
+}
+
+TEST_F(ServicesTest, FetchInsideTheThrottleIsRefusedWithTheTimeItEnds) {
+    auto c = Http();
+    ASSERT_EQ(c.Put("/api/settings", R"({"fetchThrottleSeconds":3600})", "application/json")->status, 200);
+    EXPECT_EQ(c.Put("/api/settings", R"({"fetchThrottleSeconds":-1})", "application/json")->status, 400);
+    EXPECT_EQ(c.Put("/api/settings", R"({"noSuchSetting":1})", "application/json")->status, 400);
+
+    auto first = c.Post("/remote-config/fetch", R"({"appInstanceId":"phone-1"})", "application/json");
+    ASSERT_EQ(first->status, 200);
+    auto firstJson = Json::parse(first->body);
+    EXPECT_EQ(firstJson["status"], "success");
+    EXPECT_EQ(firstJson["parameters"].size(), 5u);
+
+    auto second = c.Post("/remote-config/fetch", R"({"appInstanceId":"phone-1"})", "application/json");
+    ASSERT_EQ(second->status, 429);
+    auto secondJson = Json::parse(second->body);
+    EXPECT_EQ(secondJson["status"], "throttled");
+    EXPECT_EQ(secondJson["throttledUntilMs"].get<std::int64_t>(), firstJson["fetchTimeMs"].get<std::int64_t>() + 3600000);
+    EXPECT_FALSE(secondJson.contains("parameters"));
+
+    EXPECT_EQ(c.Post("/remote-config/fetch", R"({"appInstanceId":"phone-2"})", "application/json")->status, 200);
+    EXPECT_EQ(c.Post("/remote-config/fetch", R"({"appInstanceId":7})", "application/json")->status, 400);
+}
+
+TEST_F(ServicesTest, HugeBodiesAre413AndTheServerGoesOn) {
+    auto res = PostReport(std::string(200 * 1024, 'A'));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    auto http = Http();
+    auto big = http.Post("/collect/app-analytics", std::string(2 * 1024 * 1024, ' '), "application/json");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+    EXPECT_EQ(PostReport(EncryptReport(ReportJson("after")))->status, 200);
+    EXPECT_EQ(http.Get("/api/health")->body, "ok");
+}
+
+TEST_F(ServicesTest, MalformedHttpIsAnsweredAndTheServerGoesOn) {
+    const std::string inputs[] = {"GARBAGE\r\n\r\n", "GET /api/health HTTP/9.9 extra\r\n\r\n",
+                                  "POST /collect/social HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+                                  std::string("GET /") + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n",
+                                  std::string("\0\1\2\3\xff", 5)};
+    for (const auto& input : inputs) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(service->http));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval tv{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        send(fd, input.data(), input.size(), MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        char buffer[256] = {};
+        ssize_t n = recv(fd, buffer, sizeof buffer - 1, 0);
+        close(fd);
+        if (n > 0) {
+            EXPECT_EQ(std::string(buffer, 9), "HTTP/1.1 ") << input.substr(0, 30);
+        }
+        EXPECT_NE(std::string(buffer).find(" 200 "), 9u) << input.substr(0, 30);
+    }
+    EXPECT_EQ(Http().Get("/api/health")->body, "ok");
+}
+
+TEST_F(ServicesTest, CollectorsKeepEventsInArrivalOrderAndIgnoreRepeatedSequences) {
+    auto c = Http();
+    auto batch = [](const std::string& service, std::vector<std::pair<std::string, int>> events) {
+        Json j = {{"device", "dev-1"}, {"events", Json::array()}};
+        for (auto& [name, seq] : events)
+            j["events"].push_back({{"service", service}, {"name", name}, {"parameters", {{"level", seq}}}, {"sequence", seq}});
+        return j.dump();
+    };
+    auto a = c.Post("/collect/app-analytics", batch("app-analytics", {{"first", 1}, {"second", 2}}), "application/json");
+    ASSERT_EQ(a->status, 200);
+    EXPECT_EQ(Json::parse(a->body), Json::parse(R"({"stored":2,"repeated":0})"));
+    ASSERT_EQ(c.Post("/collect/game-analytics", batch("game-analytics", {{"third", 1}}), "application/json")->status, 200);
+    auto again = c.Post("/collect/app-analytics", batch("app-analytics", {{"second", 2}, {"fourth", 3}}), "application/json");
+    EXPECT_EQ(Json::parse(again->body), Json::parse(R"({"stored":1,"repeated":1})"));
+
+    // A batch with one bad event stores nothing.
+    struct Bad {
+        const char* path;
+        std::string body;
+    };
+    const Bad bad[] = {
+        {"/collect/app-analytics", batch("game-analytics", {{"wrong service", 9}})},
+        {"/collect/app-analytics", R"({"events":[{"service":"app-analytics","name":"ok","sequence":10},{"service":"app-analytics","name":"","sequence":11}]})"},
+        {"/collect/app-analytics", R"({"events":[{"service":"app-analytics","name":"n","sequence":-1}]})"},
+        {"/collect/app-analytics", R"({"events":[{"service":"app-analytics","name":"n","sequence":1,"parameters":[]}]})"},
+        {"/collect/app-analytics", R"({"events":{}})"},
+        {"/collect/app-analytics", "{\"events\":["},
+    };
+    for (const auto& b : bad) EXPECT_EQ(c.Post(b.path, b.body, "application/json")->status, 400) << b.body;
+    EXPECT_EQ(c.Post("/collect/nobody", batch("nobody", {{"x", 1}}), "application/json")->status, 404);
+
+    auto events = Json::parse(c.Get("/api/events")->body);
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e["service"].get<std::string>() + ":" + e["name"].get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"app-analytics:first", "app-analytics:second", "game-analytics:third",
+                                               "app-analytics:fourth"}));
+    EXPECT_EQ(events[0]["parameters"], Json::parse(R"({"level":1})"));
+    EXPECT_EQ(events[0]["device"], "dev-1");
+}
+
+TEST_F(ServicesTest, PushMessagesAreHeldForTheirDevice) {
+    auto c = Http();
+    auto added = c.Post("/api/push", R"({"device":"token-1","title":"Hi","body":"Come back","data":{"k":"v"}})",
+                        "application/json");
+    ASSERT_EQ(added->status, 200);
+    EXPECT_EQ(c.Post("/api/push", R"({"device":"../x","title":"a","body":"b"})", "application/json")->status, 400);
+    auto held = Json::parse(c.Get("/push/token-1")->body)["messages"];
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["title"], "Hi");
+    EXPECT_EQ(held[0]["data"]["k"], "v");
+    EXPECT_TRUE(Json::parse(c.Get("/push/token-1?after=" + std::to_string(held[0]["id"].get<int>()))->body)["messages"].empty());
+    EXPECT_TRUE(Json::parse(c.Get("/push/token-2")->body)["messages"].empty());
+}
+
+TEST_F(ServicesTest, LookupsAnswerFromTheirSettings) {
+    auto c = Http();
+    EXPECT_EQ(c.Get("/ip")->body, "127.0.0.1");
+    ASSERT_EQ(c.Put("/api/settings", R"({"publicIp":"203.0.113.9","geoCountryName":"Türkiye","geoCountryCode":"TR"})",
+                    "application/json")
+                  ->status,
+              200);
+    EXPECT_EQ(c.Get("/ip")->body, "203.0.113.9");
+    auto geo = Json::parse(c.Get("/geo/203.0.113.9/json/")->body);
+    EXPECT_EQ(geo["country_code"], "TR");
+    EXPECT_EQ(geo["country_name"], "Türkiye");
+    EXPECT_EQ(c.Get("/geo/not-an-ip/json/")->status, 400);
+    EXPECT_EQ(c.Put("/api/settings", R"({"geoCountryCode":"turkey"})", "application/json")->status, 400);
+    EXPECT_EQ(c.Get("/privacy-policy/")->status, 200);
+    EXPECT_EQ(c.Get("/terms-of-use/")->status, 200);
+}
+
+TEST_F(ServicesTest, NtpResponderAnswersWithTheCurrentTime) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(service->ntp));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    timeval tv{3, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    unsigned char request[48] = {0x1B};
+    request[47] = 0x5A;
+    ASSERT_EQ(send(fd, request, sizeof request, 0), 48);
+    unsigned char reply[64];
+    ASSERT_EQ(recv(fd, reply, sizeof reply, 0), 48);
+    close(fd);
+    EXPECT_EQ(reply[0] & 7, 4);
+    EXPECT_EQ(reply[31], 0x5A);  // originate = our transmit time
+    std::uint64_t seconds = (std::uint64_t{reply[40]} << 24) | (reply[41] << 16) | (reply[42] << 8) | reply[43];
+    auto now = static_cast<std::int64_t>(std::time(nullptr)) + 2208988800LL;
+    EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(now), 5.0);
+}
+
+TEST(NtpReply, TimeStampAndRequestsThatGetNoAnswer) {
+    std::string request(48, '\0');
+    request[0] = 0x1B;
+    // 2024-01-01 00:00:00.5 UTC: NTP seconds 3913056000, fraction one half.
+    std::int64_t ns = (3913056000LL - 2208988800LL) * 1000000000LL + 500000000LL;
+    std::string reply = services::NtpReply(request, ns);
+    ASSERT_EQ(reply.size(), 48u);
+    auto word = [&](int at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(reply[at + i]);
+        return v;
+    };
+    EXPECT_EQ(word(40), 3913056000u);
+    EXPECT_EQ(word(44), 2147483648u);
+    EXPECT_EQ(reply[0], 0x1C);  // version 3, server
+
+    EXPECT_TRUE(services::NtpReply(std::string(47, '\x1B'), ns).empty());  // short
+    std::string server = request;
+    server[0] = 0x1C;
+    EXPECT_TRUE(services::NtpReply(server, ns).empty());  // not a client request
+}
+
+TEST(GuardedJson, SizeAndDepthLimits) {
+    std::string error;
+    EXPECT_TRUE(services::ParseGuarded(R"({"a":[1,{"b":"[[[[[[["}]})", {1024, 3}, &error)) << error;
+    EXPECT_FALSE(services::ParseGuarded("[[[[1]]]]", {1024, 3}, &error));
+    EXPECT_NE(error.find("deeper"), std::string::npos);
+    EXPECT_FALSE(services::ParseGuarded(std::string(2000, ' ') + "1", {1024, 3}, &error));
+    EXPECT_NE(error.find("limit"), std::string::npos);
+    EXPECT_FALSE(services::ParseGuarded("{\"a\":", {}, &error));
+    EXPECT_FALSE(services::ParseGuarded(std::string(1000000, '['), {2000000, 32}, &error));
+    EXPECT_FALSE(services::ParseGuarded("\"\xff\"", {}, &error));  // not UTF-8
+}
+
+class ServicesStartTest : public ::testing::Test {
+protected:
+    testsupport::TempDir temp;
+    std::filesystem::path dataDir = temp / "data";
+    void SetUp() override { servicetest::PrepareDataDir(dataDir); }
+};
+
+TEST_F(ServicesStartTest, SecondInstanceOnTheSamePortsExitsWithOne) {
+    ServiceProcess first(dataDir);
+    ASSERT_TRUE(first.Started()) << first.Stderr();
+    // Each port alone, so every listener is checked.
+    const std::vector<std::vector<std::string>> taken = {
+        {"--http-port", std::to_string(first.http), "--https-port", "0", "--ntp-port", "0"},
+        {"--http-port", "0", "--https-port", std::to_string(first.https), "--ntp-port", "0"},
+        {"--http-port", "0", "--https-port", "0", "--ntp-port", std::to_string(first.ntp)},
+    };
+    int n = 0;
+    for (const auto& args : taken) {
+        auto other = temp / ("other" + std::to_string(n++));
+        servicetest::PrepareDataDir(other);
+        ServiceProcess second(other, args);
+        EXPECT_FALSE(second.Started());
+        EXPECT_EQ(second.Wait(), 1);
+        EXPECT_NE(second.Stderr().find("in use"), std::string::npos) << second.Stderr();
+    }
+    httplib::Client c("127.0.0.1", first.http);
+    EXPECT_EQ(c.Get("/api/health")->body, "ok");
+}
+
+TEST_F(ServicesStartTest, HostMustBeLoopback) {
+    for (const char* host : {"0.0.0.0", "192.168.1.10", "example.com", "::"}) {
+        ServiceProcess refused(dataDir, {"--host", host, "--port", "0"});
+        EXPECT_FALSE(refused.Started()) << host;
+        EXPECT_EQ(refused.Wait(), 1) << host;
+        EXPECT_NE(refused.Stderr().find("loopback"), std::string::npos) << refused.Stderr();
+    }
+    ServiceProcess other(dataDir, {"--host", "127.0.0.2", "--port", "0"});
+    EXPECT_TRUE(other.Started()) << other.Stderr();
+}
+
+TEST_F(ServicesStartTest, StopsCleanlyOnSigintAndSigterm) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        ServiceProcess s(dataDir);
+        ASSERT_TRUE(s.Started());
+        EXPECT_EQ(std::count(s.FirstLine().begin(), s.FirstLine().end(), ':'), 3);
+        s.Signal(sig);
+        EXPECT_EQ(s.Wait(), 0);
+    }
+}
+
+TEST_F(ServicesStartTest, DamagedDatabaseIsKeptAsideAndANewOneMade) {
+    {
+        std::ofstream(dataDir / "chroma-services.db", std::ios::binary) << std::string(8192, 'x');
+    }
+    ServiceProcess s(dataDir);
+    ASSERT_TRUE(s.Started()) << s.Stderr();
+    std::string err = s.Stderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("damaged"), std::string::npos);
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+        if (entry.path().filename().string().rfind("chroma-services.db.damaged-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(engine::Files::ReadAllText(entry.path()), std::string(8192, 'x'));
+        }
+    EXPECT_EQ(aside, 1);
+    httplib::Client c("127.0.0.1", s.http);
+    EXPECT_EQ(Json::parse(c.Get("/api/documents")->body).size(), 5u);  // seeded anew
+}
+
+TEST_F(ServicesStartTest, KilledWhileTakingReportsLosesNoAcknowledgedReport) {
+    std::signal(SIGPIPE, SIG_IGN);  // the clients write on sockets the kill closes
+    auto s = std::make_unique<ServiceProcess>(dataDir);
+    ASSERT_TRUE(s->Started()) << s->Stderr();
+    std::mutex mutex;
+    std::set<std::string> acknowledged;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back([&, t] {
+            httplib::SSLClient c("127.0.0.1", s->https);
+            c.enable_server_certificate_verification(false);
+            c.set_read_timeout(5);
+            c.set_tcp_nodelay(true);
+            for (int i = 0; !stop; ++i) {
+                std::string id = "t" + std::to_string(t) + "-" + std::to_string(i);
+                auto res = c.Post("/v1/encEvent", EncryptReport(ReportJson(id)), "text/plain");
+                if (!res) break;
+                if (res->status == 200) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.insert(id);
+                }
+            }
+        });
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (acknowledged.size() >= 200) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    s->Signal(SIGKILL);
+    EXPECT_EQ(s->Wait(), -SIGKILL);
+    stop = true;
+    for (auto& c : clients) c.join();
+    ASSERT_GT(acknowledged.size(), 0u);
+
+    services::Store store(dataDir / "chroma-services.db");
+    std::set<std::string> stored;
+    for (const auto& r : store.LastReports(1000000)) stored.insert(r.eventValidationId);
+    for (const auto& id : acknowledged) EXPECT_TRUE(stored.count(id)) << id << " got 200 but is not stored";
+}
+
+TEST_F(ServicesStartTest, PinIsTheServedCertificatesPublicKeyInHex) {
+    auto printed = servicetest::RunToEnd({"pin", "--data-dir", dataDir.string()}, temp.Path());
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    std::string pin = printed.out.substr(0, printed.out.find('\n'));
+    EXPECT_EQ(pin.size(), 1052u);
+    EXPECT_EQ(pin.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(pin.substr(0, 8), "3082020A");  // SEQUENCE of 522 bytes: modulus and exponent
+    EXPECT_EQ(pin.substr(pin.size() - 10), "0203010001");  // exponent 65537
+    EXPECT_EQ(engine::Files::ReadAllText(dataDir / "report-key.pin"), pin + "\n");
+    EXPECT_EQ(printed.err.find("PRIVATE"), std::string::npos);
+    EXPECT_EQ(printed.out.find("PRIVATE"), std::string::npos);
+    struct stat st{};
+    ASSERT_EQ(stat((dataDir / "report-key.pem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+
+    // The certificate the HTTPS port presents carries that key.
+    ServiceProcess s(dataDir);
+    ASSERT_TRUE(s.Started());
+    httplib::SSLClient c("127.0.0.1", s.https);
+    c.enable_server_certificate_verification(false);
+    static std::string served;
+    SSL_CTX_set_cert_verify_callback(
+        c.ssl_context(),
+        [](X509_STORE_CTX* ctx, void*) {
+            const ASN1_BIT_STRING* bits = X509_get0_pubkey_bitstr(X509_STORE_CTX_get0_cert(ctx));
+            static const char digits[] = "0123456789ABCDEF";
+            served.clear();
+            for (int i = 0; i < ASN1_STRING_length(bits); ++i) {
+                unsigned char b = ASN1_STRING_get0_data(bits)[i];
+                served += digits[b >> 4];
+                served += digits[b & 15];
+            }
+            return 1;
+        },
+        nullptr);
+    ASSERT_TRUE(c.Get("/api/health"));
+    EXPECT_EQ(served, pin);
+}
+
+TEST(ReportKey, MissingCertificateIsMadeAgainFromTheSameKey) {
+    testsupport::TempDir temp;
+    servicetest::PrepareDataDir(temp / "d");
+    std::string pin = services::EnsureReportKey(temp / "d").pinText;
+    EXPECT_EQ(pin, engine::Files::ReadAllText(servicetest::SharedKeyFolder() / "report-key.pin").value().substr(0, 1052));
+    std::filesystem::remove(temp / "d" / "report-cert.pem");
+    EXPECT_EQ(services::EnsureReportKey(temp / "d").pinText, pin);
+}
+
+}  // namespace
