@@ -16,7 +16,7 @@ bool InternetController::CanPass() const {
 }
 
 void InternetController::StartCheck() {
-    if (InternetChecker* checker = InternetChecker::Instance()) checker->CheckPings({}, {});
+    if (InternetChecker* checker = InternetChecker::Instance()) checker->CheckPings();
 }
 
 void InternetController::CheckConnectionByPlayerToken(Action onConnectionAvailableAction, Action onConnectionFailAction) {

@@ -108,7 +108,10 @@ struct Shop : adstest::AdsFixture {
         shop->OnItemBtnClicked(i);
     }
     std::string ShopFile() const {
-        return engine::Files::ReadAllText(engine::Application::PersistentDataPath() / "ShopDataSO.zub");
+        return engine::Files::ReadAllText(ShopPath()).value_or("");
+    }
+    static std::filesystem::path ShopPath() {
+        return engine::Application::PersistentDataPath() / "shopdataso.zub";
     }
     // Watches the shown rewarded ad to its end and closes it.
     void WatchAd() {
@@ -133,10 +136,10 @@ TEST_F(Shop, StartGivesEachViewItsLookAndTheWornSkinItsIndex) {
 TEST_F(Shop, ClickingTheWornSkinDoesNothingAndSavesNothing) {
     Open();
     const std::string before = ShopFile();
-    const auto written = std::filesystem::last_write_time(engine::Application::PersistentDataPath() / "ShopDataSO.zub");
+    const auto written = std::filesystem::last_write_time(ShopPath());
     Click(0);
     EXPECT_EQ(ShopFile(), before);
-    EXPECT_EQ(std::filesystem::last_write_time(engine::Application::PersistentDataPath() / "ShopDataSO.zub"), written);
+    EXPECT_EQ(std::filesystem::last_write_time(ShopPath()), written);
     EXPECT_EQ(Look(0), State::Selected);
     EXPECT_TRUE(reports.empty());
 }
@@ -325,9 +328,10 @@ TEST_F(Shop, TheCounterRollsToTheNewBalanceOverOneSecond) {
     run.AdvanceSeconds(0.5);
     EXPECT_GT(counter->currentAmount, -20);
     EXPECT_LT(counter->currentAmount, 100);
-    run.AdvanceSeconds(0.45);
-    EXPECT_LT(counter->currentAmount, 100);
-    run.AdvanceSeconds(0.1);
+    run.AdvanceSeconds(0.4);
+    EXPECT_TRUE(tween::Tweens::IsTweening(counter));
+    run.AdvanceSeconds(0.15);
+    EXPECT_FALSE(tween::Tweens::IsTweening(counter));
     EXPECT_EQ(counter->currentAmount, 100);
     EXPECT_EQ(label->Text(), "<sprite=0> 100!");
 }

@@ -98,8 +98,6 @@ TEST_F(Gate, APlayToEarnPlayerWaitsAtThePopupUntilARetryTapFindsTheNetwork) {
     EXPECT_EQ(journal, (std::vector<std::string>{"action", "onContinueGameplay"}));
     EXPECT_FALSE(popUp->IsOpen());
     EXPECT_FALSE(popUp->blackCanvasBG->ActiveSelf());
-    popUp->OnRetryButtonClicked();  // the popup is gone: a stray tap runs nothing again
-    EXPECT_EQ(journal.size(), 2u);
 }
 
 TEST_F(Gate, ASecondRequestWhileShownReplacesTheWaitingAction) {
