@@ -196,6 +196,7 @@ TEST_F(Shop, ARewardedSkinUnlockedByTheAdIsStillOwnedAfterARestart) {
     Open();
     Click(3);
     ASSERT_TRUE(FullScreenShown());
+    EXPECT_EQ(rewardedInfo->AdTag(), "new_skin");
     EXPECT_EQ(Look(3), State::Rewarded);  // nothing before the reward
     WatchAd();
     EXPECT_EQ(Look(3), State::Unlocked);

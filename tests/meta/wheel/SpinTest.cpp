@@ -90,6 +90,7 @@ TEST_F(Wheel, MinusFortyFiveEndsAtMinus1035AfterFourSecondsAndPaysTheMinus315Sec
 
 TEST_F(Wheel, EachCompletedAdCountsAndReportsOneSpinBeforeTheWheelStops) {
     SpinWithAd();
+    EXPECT_EQ(rewardedInfo->AdTag(), "spin");
     EXPECT_EQ(spins->SpinAmount(), 1);
     EXPECT_EQ(reports, (std::vector<std::string>{"spin 1 [] wheel turning"}));
     spin->OnStartSpinBtnClicked();  // while it turns: the button is off, nothing happens
