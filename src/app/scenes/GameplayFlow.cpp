@@ -92,6 +92,10 @@ void MakeContinueOffers(SceneObject* canvas, GameUIController* ui) {
 
     SceneObject* byAd = Card(canvas, "ContinueWithoutStarPanel", "CONTINUE?");
     uikit::MakeLabel(byAd, "Info", "Watch a short video to go on", 48, {0, 250});
+    ui::Image* ball = uikit::MakeImage(byAd, "Ball", nullptr, {0, 120}, {130, 130});
+    byAd->AddBehaviour<OnShown>()->onShown = [ball, skin = GetRunAssets().skinDataSO] {
+        ball->SetSprite(render::Art::Ball(skin->SkinIndex(), 0));
+    };
     ui::Button* watch =
         uikit::MakeIconButton(byAd, "ContinueAdBtn", "WATCH AD", Icon::Video, {0, -60}, kWide, Palette::Green);
     Bind(watch, ui, &GameUIController::OnContinueWithoutStarBtnClicked);
