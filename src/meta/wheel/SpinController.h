@@ -50,8 +50,10 @@ public:
     // The stars of the sector at `angle` (within 2 degrees), among the first eight; false if none.
     bool RewardFor(int angle, int& amount) const;
 
-private:
+    // What the rewarded ad pays for: the draw, the count and its report, and the turning.
     void StartSpin();
+
+private:
     void Award();
 
     float _startAngle = 0;
