@@ -11,8 +11,10 @@ if(CHROMA_WERROR)
   target_compile_options(chroma_options INTERFACE -Werror)
 endif()
 if(CHROMA_SANITIZE)
-  target_compile_options(chroma_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(chroma_options INTERFACE -fsanitize=address,undefined)
+  # GCC leaves float-to-integer overflow and float division by zero out of "undefined".
+  set(chroma_sanitizers address,undefined,float-cast-overflow,float-divide-by-zero)
+  target_compile_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers} -fno-omit-frame-pointer)
+  target_link_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers})
 endif()
 target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 

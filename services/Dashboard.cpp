@@ -111,7 +111,7 @@ std::string DashboardPage(const DashboardView& v) {
         for (const auto& r : v.reports) {
             h << "<tr" << (r.accepted ? "" : " class=\"rejected\"") << "><td>" << r.id << "</td><td>" << Time(r.receivedMs)
               << "</td><td>" << (r.accepted ? "accepted" : "rejected") << "</td><td>" << HtmlEscape(r.eventType)
-              << "</td><td>" << Number(r.eventValue) << "</td><td>" << HtmlEscape(r.userKeyId) << "</td><td>"
+              << "</td><td>" << (r.accepted ? Number(r.eventValue) : "") << "</td><td>" << HtmlEscape(r.userKeyId) << "</td><td>"
               << HtmlEscape(r.deviceKeyId) << "</td><td>" << HtmlEscape(r.country) << "</td>" << Flag(r.isVpn)
               << Flag(r.isCheat) << "<td><pre>"
               << HtmlEscape(r.accepted ? r.plain : r.reason + " (" + std::to_string(r.body.size()) + " bytes)")

@@ -130,6 +130,12 @@ Json SettingValue(Store& store, const SettingSpec& spec) {
     return *text;
 }
 
+Json SettingValue(Store& store, std::string_view name) {
+    for (const auto& spec : SettingSpecs())
+        if (name == spec.name) return SettingValue(store, spec);
+    throw std::logic_error("no setting " + std::string(name));
+}
+
 Json SettingsJson(Store& store) {
     Json out = Json::object();
     for (const auto& spec : SettingSpecs()) out[spec.name] = SettingValue(store, spec);
@@ -325,7 +331,7 @@ void Service::Routes() {
     auto& http = *http_;
 
     http.Get("/ip", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string ip = SettingValue(*store_, SettingSpecs()[1]).get<std::string>();
+        std::string ip = SettingValue(*store_, "publicIp").get<std::string>();
         res.set_content(ip.empty() ? req.remote_addr : ip, "text/plain");
     });
 
@@ -334,8 +340,8 @@ void Service::Routes() {
         if (!IsAddressLiteral(ip)) return SendError(res, 400, "not an IP address: " + ip);
         SendJson(res, 200,
                  Json{{"ip", ip},
-                      {"country_name", SettingValue(*store_, SettingSpecs()[2])},
-                      {"country_code", SettingValue(*store_, SettingSpecs()[3])}});
+                      {"country_name", SettingValue(*store_, "geoCountryName")},
+                      {"country_code", SettingValue(*store_, "geoCountryCode")}});
     });
 
     http.Post("/remote-config/fetch", [this](const httplib::Request& req, httplib::Response& res) {
@@ -348,7 +354,7 @@ void Service::Routes() {
             instance = body->value("appInstanceId", "");
         }
         std::int64_t now = NowMs();
-        std::int64_t throttle = SettingValue(*store_, SettingSpecs()[0]).get<std::int64_t>() * 1000;
+        std::int64_t throttle = SettingValue(*store_, "fetchThrottleSeconds").get<std::int64_t>() * 1000;
         if (auto last = store_->LastFetchMs(instance); throttle > 0 && last && now < *last + throttle) {
             std::int64_t until = *last + throttle;
             res.set_header("Retry-After", std::to_string((until - now + 999) / 1000));

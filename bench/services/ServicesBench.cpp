@@ -48,12 +48,15 @@ std::unique_ptr<httplib::SSLClient> NewHttps() {
 std::mutex latencyMutex;
 std::vector<double> latencies;
 std::atomic<int> contributed{0};
+std::atomic<long> requests{0};
+double okRate = 0;  // requests/s of the bare endpoint's last run
 
 void PostLoop(benchmark::State& state, const char* path, bool distinctBodies) {
     auto client = NewHttps();
     std::string fixed = servicetest::EncryptReport(servicetest::ReportJson("bench-fixed"));
     std::vector<double> mine;
     int failures = 0, i = 0;
+    auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::string body = distinctBodies ? servicetest::EncryptReport(servicetest::ReportJson(
                                                 "b" + std::to_string(state.thread_index()) + "-" + std::to_string(i++)))
@@ -68,35 +71,45 @@ void PostLoop(benchmark::State& state, const char* path, bool distinctBodies) {
         std::lock_guard lock(latencyMutex);
         latencies.insert(latencies.end(), mine.begin(), mine.end());
     }
+    if (state.thread_index() == 0)
+        state.counters["wall_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    requests += static_cast<long>(state.iterations());
     ++contributed;
     state.SetItemsProcessed(state.iterations());
 }
 
-// Thread 0, once every thread of the run has added its latencies.
-void Percentiles(benchmark::State& state) {
+// Thread 0, once every thread of the run has added its latencies: p50, p99 and the rate.
+double Percentiles(benchmark::State& state) {
     while (contributed < state.threads()) std::this_thread::yield();
     contributed = 0;
+    double rate = static_cast<double>(requests.exchange(0)) / state.counters["wall_s"];
+    state.counters.erase("wall_s");
     std::lock_guard lock(latencyMutex);
-    if (latencies.empty()) return;
+    if (latencies.empty()) return rate;
     std::sort(latencies.begin(), latencies.end());
     state.counters["p50_ms"] = latencies[latencies.size() / 2];
     state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
     latencies.clear();
+    return rate;
 }
 
-// Reports: each body a distinct report, encrypted by the client as the game does.
-void BM_ReportEndpoint(benchmark::State& state) {
-    PostLoop(state, "/v1/encEvent", true);
-    if (state.thread_index() == 0) Percentiles(state);
-}
-BENCHMARK(BM_ReportEndpoint)->Threads(kClients)->UseRealTime()->MinTime(3.0);
-
-// The same server's bare "ok" endpoint with a report-sized body, for the ratio.
+// The server's bare "ok" endpoint with report bodies: the yardstick for the report endpoint.
 void BM_HttpsOkEndpoint(benchmark::State& state) {
     PostLoop(state, "/api/health", true);
-    if (state.thread_index() == 0) Percentiles(state);
+    if (state.thread_index() == 0) okRate = Percentiles(state);
 }
 BENCHMARK(BM_HttpsOkEndpoint)->Threads(kClients)->UseRealTime()->MinTime(3.0);
+
+// Reports: each body a distinct report, encrypted by the client as the game does, decrypted and
+// stored by the server. ratio_to_ok: this rate over the bare endpoint's.
+void BM_ReportEndpoint(benchmark::State& state) {
+    PostLoop(state, "/v1/encEvent", true);
+    if (state.thread_index() == 0) {
+        double rate = Percentiles(state);
+        if (okRate > 0) state.counters["ratio_to_ok"] = rate / okRate;
+    }
+}
+BENCHMARK(BM_ReportEndpoint)->Threads(kClients)->UseRealTime()->MinTime(3.0);
 
 // Collector: batches of 100 events; items are events.
 void BM_CollectorBatches(benchmark::State& state) {

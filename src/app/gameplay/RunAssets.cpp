@@ -3,7 +3,9 @@
 #include <string>
 
 #include "app/gameplay/SavedAsset.h"
+#include "persistence/SaveLoadManager.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/Scene.h"
 
 namespace app {
 
@@ -32,6 +34,13 @@ RunAssets GetRunAssets() {
     });
     a.skinDataSO = SavedAsset<gameplay::SkinDataSO>("SkinDataSO");
     return a;
+}
+
+void AddRunSaveLoadManager(engine::Scene& scene) {
+    const RunAssets run = GetRunAssets();
+    auto* manager =
+        engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
+    manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
-// A saved-object asset of the current world by name: made, configured and initialised (its file
-// read or its defaults written) on first use, found afterwards.
+// A saved-object asset of the current world by name, made and configured on first use and found
+// afterwards. It is initialised (its file read or its defaults written) by the save manager of
+// the first scene that wakes one, never here.
 
 #include <functional>
 #include <string>
@@ -12,9 +13,7 @@ namespace app {
 template <class T>
 T* SavedAsset(const std::string& name, const std::function<void(T&)>& configure = {}) {
     if (T* found = engine::Assets::Get<T>(name)) return found;
-    T* created = engine::Assets::Create<T>(name, configure);
-    created->Init();
-    return created;
+    return engine::Assets::Create<T>(name, configure);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -51,7 +52,7 @@ void AddTransition(engine::Scene& scene) {
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
     uikit::MakeTitle(black->Owner(), {0, 120});
-    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -90}, 110, -300);
+    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -110}, 150, -300);
     auto* group = black->Owner()->AddBehaviour<ui::CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
@@ -119,6 +120,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSceneLoader(scene, assets);
     AddTransition(scene);
     AddAds(scene);
+    AddSaveNotice(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

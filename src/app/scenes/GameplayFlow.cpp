@@ -5,9 +5,10 @@
 #include "app/gameplay/RunPause.h"
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/BalanceCounter.h"
+#include "app/scenes/ConnectionGate.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
-#include "app/scenes/PanelPop.h"
+#include "app/scenes/PanelKit.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -15,8 +16,6 @@
 #include "gameplay/flow/GameUIController.h"
 #include "meta/currency/CurrencyController.h"
 #include "platform/ui/BackKey.h"
-#include "rewards/gate/ConnectionPopUpController.h"
-#include "rewards/gate/InternetController.h"
 
 namespace app {
 
@@ -30,32 +29,12 @@ using render::Palette;
 
 namespace {
 constexpr int kPanelsSortingOrder = 10;   // over the run's labels
-constexpr int kPopUpSortingOrder = 20;    // over the panels
 constexpr int kContinuePrice = 100;
-constexpr Vector2 kCard{880, 1000};
 constexpr Vector2 kWide{640, 150};
 constexpr Vector2 kLink{460, 100};
 
 void Bind(ui::Button* button, GameUIController* ui, void (GameUIController::*handler)()) {
     button->onClick.AddConfigured(ui, [ui, handler] { (ui->*handler)(); });
-}
-
-ui::Image* Dim(SceneObject* parent, const char* name, Color color) {
-    ui::Image* dim = uikit::MakeBackdrop(parent, name, color, true);
-    dim->Owner()->AddBehaviour<PanelPop>()->grow = false;
-    dim->Owner()->SetActive(false);
-    return dim;
-}
-
-// A card in the middle of the screen with a title; hidden until its panel is shown.
-SceneObject* Card(SceneObject* parent, const char* name, const char* title, Vector2 size = kCard) {
-    ui::Image* card = uikit::MakeImage(parent, name, render::Art::RoundedPanel(), {0, 40}, size, Palette::Panel);
-    card->type = ui::Image::Type::Sliced;
-    card->raycastTarget = true;
-    card->Owner()->AddBehaviour<PanelPop>();
-    uikit::MakeLabel(card->Owner(), "Title", title, 96, {0, size.y / 2 - 120})->SetBold(true);
-    card->Owner()->SetActive(false);
-    return card->Owner();
 }
 
 // A plain text button, for declining.
@@ -69,7 +48,7 @@ ui::Button* TextButton(SceneObject* parent, const char* name, const char* captio
 ui::TextLabel* Caption(ui::Button* button) { return button->Owner()->Find("Caption")->GetBehaviour<ui::TextLabel>(); }
 
 void MakePausePanel(SceneObject* canvas, GameUIController* ui) {
-    SceneObject* panel = Card(canvas, "PausePanel", "PAUSED", {880, 820});
+    SceneObject* panel = MakeCard(canvas, "PausePanel", "PAUSED", {880, 820});
     ui::Button* resume = uikit::MakeIconButton(panel, "ResumeBtn", "RESUME", Icon::Play, {0, 40}, kWide, Palette::Green);
     Bind(resume, ui, &GameUIController::OnContinueGameplayBtnClicked);
     resume->Owner()->AddBehaviour<ui::BackKeyTarget>();
@@ -79,7 +58,7 @@ void MakePausePanel(SceneObject* canvas, GameUIController* ui) {
 }
 
 void MakeContinueOffers(SceneObject* canvas, GameUIController* ui) {
-    SceneObject* withStars = Card(canvas, "ContinueWithStarPanel", "CONTINUE?");
+    SceneObject* withStars = MakeCard(canvas, "ContinueWithStarPanel", "CONTINUE?");
     uikit::MakeLabel(withStars, "Info", "Go on from your last checkpoint", 48, {0, 250});
     MakeBalanceCounter(withStars, {0, 130}, {360, 90});
     ui::Button* pay = uikit::MakeButton(withStars, "ContinueStarBtn", "", {0, -60}, kWide, Palette::Yellow);
@@ -90,7 +69,7 @@ void MakeContinueOffers(SceneObject* canvas, GameUIController* ui) {
     noThanks->Owner()->AddBehaviour<ui::BackKeyTarget>();
     ui->continueWithStarPanel = withStars;
 
-    SceneObject* byAd = Card(canvas, "ContinueWithoutStarPanel", "CONTINUE?");
+    SceneObject* byAd = MakeCard(canvas, "ContinueWithoutStarPanel", "CONTINUE?");
     uikit::MakeLabel(byAd, "Info", "Watch a short video to go on", 48, {0, 250});
     ui::Image* ball = uikit::MakeImage(byAd, "Ball", nullptr, {0, 120}, {130, 130});
     byAd->AddBehaviour<OnShown>()->onShown = [ball, skin = GetRunAssets().skinDataSO] {
@@ -106,7 +85,7 @@ void MakeContinueOffers(SceneObject* canvas, GameUIController* ui) {
 }
 
 void MakeFinishPanel(SceneObject* canvas, GameUIController* ui, gameplay::ScoreDataSO* score) {
-    SceneObject* panel = Card(canvas, "FinishPanel", "GAME OVER", {880, 1160});
+    SceneObject* panel = MakeCard(canvas, "FinishPanel", "GAME OVER", {880, 1160});
     uikit::MakeLabel(panel, "ScoreCaption", "SCORE", 44, {0, 330});
     ui::TextLabel* scoreText = uikit::MakeLabel(panel, "Score", "0", 130, {0, 230});
     scoreText->SetBold(true);
@@ -147,25 +126,6 @@ void MakeRunButtons(SceneObject* canvas, GameUIController* ui) {
     MakeBalanceCounter(canvas, {-220, 860}, {270, 90});
 }
 
-void MakeConnectionPopUp(engine::Scene& scene, const MetaAssets& meta) {
-    SceneObject* canvas = uikit::MakeCanvas(scene, "ConnectionCanvas", kPopUpSortingOrder);
-    auto* popUp = canvas->AddBehaviour<rewards::ConnectionPopUpController>();
-    popUp->onStopGameplay = meta.onStopGameplay;
-    popUp->onContinueGameplay = meta.onContinueGameplay;
-    popUp->blackCanvasBG = Dim(canvas, "BlackBG", {0, 0, 0, 0.75f})->Owner();
-    SceneObject* panel = Card(canvas, "NoConnectionPanel", "NO CONNECTION", {880, 700});
-    uikit::MakeLabel(panel, "Info", "Check your internet connection<br>and try again.", 46, {0, 50}, {800, 140});
-    ui::Button* retry =
-        uikit::MakeIconButton(panel, "ConnectionRetryBtn", "RETRY", Icon::Retry, {0, -180}, kWide, Palette::Green);
-    retry->onClick.AddConfigured(popUp, [popUp, click = GetFlowAssets().onClickedButton] {
-        click->Invoke();
-        popUp->OnRetryButtonClicked();
-    });
-    popUp->noConnectPanel = panel;
-
-    auto* gate = SceneObject::CreateIn(scene, "InternetController")->AddBehaviour<rewards::InternetController>();
-    gate->connectionPopUpController = popUp;
-}
 
 // The run stops and goes on with the panels; collected stars go into the balance.
 void WireRun(engine::Scene& scene, SceneObject& listeners, GameUIController* ui, const RunAssets& run,
@@ -190,6 +150,7 @@ void WireRun(engine::Scene& scene, SceneObject& listeners, GameUIController* ui,
 }  // namespace
 
 void AddGameplayFlow(engine::Scene& scene) {
+    AddMetaSaveLoadManager(scene);  // saves of a scene loaded alone; otherwise the first scene's
     const RunAssets run = GetRunAssets();
     const MetaAssets meta = GetMetaAssets();
     AddSceneSounds(scene, {{run.onTapToBall, &AudioController::PlayTapToBallSound},
@@ -207,12 +168,12 @@ void AddGameplayFlow(engine::Scene& scene) {
     ui->onStopGameplay = meta.onStopGameplay;
     ui->onClickedButton = GetFlowAssets().onClickedButton;
     MakeRunButtons(canvas, ui);
-    ui->ingamePanelBG = Dim(canvas, "IngamePanelBG", {0, 0, 0, 0.6f})->Owner();
-    ui->finishPanelBG = Dim(canvas, "FinishPanelBG", {0.05f, 0.05f, 0.08f, 0.88f})->Owner();
+    ui->ingamePanelBG = MakeDim(canvas, "IngamePanelBG", {0, 0, 0, 0.6f})->Owner();
+    ui->finishPanelBG = MakeDim(canvas, "FinishPanelBG", {0.05f, 0.05f, 0.08f, 0.88f})->Owner();
     MakePausePanel(canvas, ui);
     MakeContinueOffers(canvas, ui);
     MakeFinishPanel(canvas, ui, run.scoreDataSO);
-    MakeConnectionPopUp(scene, meta);
+    AddConnectionGate(scene);
 
     SceneObject* listeners = SceneObject::CreateIn(scene, "FlowListeners");
     WireRun(scene, *listeners, ui, run, meta);

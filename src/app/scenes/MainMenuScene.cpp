@@ -64,7 +64,7 @@ void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
     Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, column.Next(kWide), kWide,
                                Palette::Panel),
          menu, &MenuUIController::OnSettingsBtnClicked);
-    menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -880});
+    menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -775});
     menu->menuPanel = panel;
 }
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/gameplay/RunAssets.h"
 #include "app/gameplay/SavedAsset.h"
+#include "persistence/SaveLoadManager.h"
 #include "platform/engine/Assets.h"
 
 namespace app {
@@ -50,6 +52,14 @@ MetaAssets GetMetaAssets() {
         "ShopDataSO", [](meta::ShopDataSO& shop) { shop.defaultValues.data = DefaultShopItems(); });
     a.spinDataSO = SavedAsset<meta::SpinDataSO>("SpinDataSO");
     return a;
+}
+
+void AddMetaSaveLoadManager(engine::Scene& scene) {
+    const MetaAssets meta = GetMetaAssets();
+    auto* manager =
+        engine::SceneObject::CreateIn(scene, "MetaSaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
+    manager->savedObjects = {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO,
+                             GetRunAssets().skinDataSO};
 }
 
 }  // namespace app

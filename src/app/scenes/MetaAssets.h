@@ -1,9 +1,11 @@
 #pragma once
 // The data assets of the star balance, the skin shop, the prize wheel and the in-game panels:
-// the saved records with their default data and the channels between them. Made on first use
-// (saved ones initialised at once), found by name afterwards.
+// the saved records with their default data and the channels between them. Made on first use,
+// found by name afterwards; the saved ones are initialised by the save manager of the first
+// scene that wakes one (AddMetaSaveLoadManager), never here.
 
 #include "meta/currency/CurrencyDataSO.h"
+#include "platform/engine/Scene.h"
 #include "meta/shop/EmojiDataSO.h"
 #include "meta/shop/ShopDataSO.h"
 #include "meta/wheel/SpinDataSO.h"
@@ -25,6 +27,9 @@ struct MetaAssets {
 };
 
 MetaAssets GetMetaAssets();
+// Adds the save manager of these saved objects (and of the worn skin) to a scene; make it the
+// scene's first object, so that it wakes before the behaviours that read them.
+void AddMetaSaveLoadManager(engine::Scene& scene);
 
 // The shop a new player starts with: twelve skins, the first worn, the others at rising prices
 // or unlocked by a rewarded ad.

@@ -3,6 +3,7 @@
 #include "app/gameplay/Listen.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/BalanceCounter.h"
+#include "app/scenes/ConnectionGate.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -108,6 +109,7 @@ SceneObject* MakeGrid(SceneObject* canvas) {
 }  // namespace
 
 void BuildShopScene(engine::Scene& scene) {
+    AddMetaSaveLoadManager(scene);  // saves of a scene loaded alone; otherwise the first scene's
     const FlowAssets flow = GetFlowAssets();
     const MetaAssets meta = GetMetaAssets();
     if (meta.shopDataSO->Skins.empty())
@@ -144,6 +146,7 @@ void BuildShopScene(engine::Scene& scene) {
                                              Palette::Blue);
     back->Owner()->AddBehaviour<ui::BackKeyTarget>();
     back->onClick.AddConfigured(back, [shop] { shop->OnReturnMenuBtnClicked(); });
+    AddConnectionGate(scene);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/gameplay/Listen.h"
+#include "app/scenes/ConnectionGate.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/BalanceCounter.h"
 #include "app/scenes/MetaAssets.h"
@@ -119,6 +120,7 @@ const std::vector<int>& WheelSectorStars() {
 }
 
 meta::SpinController* AddPrizeWheel(SceneObject* panel) {
+    AddMetaSaveLoadManager(*panel->GetScene());  // saves of a menu loaded alone
     const MetaAssets meta = GetMetaAssets();
     MakeBalanceCounter(panel, {0, 650});
     ui::Image* wheel = uikit::MakeImage(panel, "Wheel", WheelSprite(), kWheelCentre, {kWheelSide, kWheelSide});
@@ -138,6 +140,7 @@ meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     button->onClick.AddConfigured(spin, [spin] { spin->OnStartSpinBtnClicked(); });
     spin->spinBtn = button;
     spin->prizePopUp = MakePrizePopUp(panel, spin);
+    AddConnectionGate(*panel->GetScene());
     return spin;
 }
 

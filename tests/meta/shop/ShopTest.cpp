@@ -295,8 +295,9 @@ TEST_F(Shop, ADamagedRecordIsRepairedWithOneWarning) {
             Click(1);
             EXPECT_EQ(currency->StarAmount(), 5);  // no free stars from a negative price
         }
-        if (std::string(c.name) == "more items than views")
+        if (std::string(c.name) == "more items than views") {
             EXPECT_TRUE(items->ShopItemArray()[6].IsUnlocked);  // kept, though not shown
+        }
         run.Restart();
         Build();
     }
