@@ -21,10 +21,16 @@ target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CM
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/chroma_version.h @ONLY)
 
 # chroma_library(name [DEPS targets...]): a static library of the .cpp files in this folder
-# and its subfolders (an interface library when there are only headers).
+# and its subfolders (an interface library when there are only headers). A subfolder with a
+# CMakeLists.txt of its own is a library of its own and is left out.
 function(chroma_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(own_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(sources)
     add_library(chroma_${name} STATIC ${sources})
     target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})

@@ -18,6 +18,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
+#include "platform/services/DesktopDevice.h"
 #include "platform/ui/UISystem.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 
@@ -119,6 +120,14 @@ std::optional<input::InputScript> LoadInputScript(const std::filesystem::path& f
 }
 }  // namespace
 
+void ApplyDeviceOptions(const RunOptions& options) {
+    if (!options.deviceFile.empty()) services::DesktopDevice::SetFile(options.deviceFile);
+    auto& device = services::DesktopDevice::Current();
+    if (options.companionInstalled) device.SetCompanionInstalled(*options.companionInstalled);
+    if (options.vpn) device.SetVpn(*options.vpn);
+    for (const auto& extra : options.launchExtras) device.PutLaunchExtra(extra);
+}
+
 void TellStartFailure(const std::string& message, bool windowed, const ErrorBox& box) {
     std::fprintf(stderr, "chroma-climb: %s\n", message.c_str());
     if (windowed && box) box(engine::Application::ProductName(), message);
@@ -148,6 +157,7 @@ int Run(const RunOptions& options) {
         }
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
+    ApplyDeviceOptions(options);
     // Work that only a window or a sound device needs: headless runs make blank pictures (unless
     // a screenshot shows them) and silent sounds of the same sizes.
     if (options.headless) audio::SoundBank::SetSilent(true);

@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/gameplay/GameplayScene.h"
+#include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/SceneBuilders.h"
 #include "platform/engine/Scene.h"
 
@@ -17,6 +18,7 @@ void RegisterScenes() {
     SceneManager::Register(std::string(GameplayScenePath), [](engine::Scene& scene) {
         BuildGameplayScene(scene);
         AddGameplayFlow(scene);
+        AddRunAnalytics(scene);
     });
 }
 

@@ -21,6 +21,7 @@
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Art.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -55,6 +56,7 @@ SceneObject* MakeCamera(engine::Scene& scene, SceneObject* ball) {
     killZone->transform().SetLocalPosition({0, -kViewHalfHeight - 0.8f, 10});
     auto* trigger = killZone->AddBehaviour<engine::BoxCollider2D>();
     trigger->SetIsTrigger(true);
+    trigger->SetLayer(RunLayers::Field);
     trigger->SetSize({14, 1});
     return camera;
 }
@@ -206,6 +208,7 @@ gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& design
 void BuildGameplayScene(engine::Scene& scene) {
     AddRunSaveLoadManager(scene);  // saves of a scene loaded alone; otherwise the first scene's
     const RunAssets assets = GetRunAssets();
+    engine::PhysicsWorld2D::Current().SetLayersMeet(RunLayers::Field, RunLayers::Field, false);
     Run run{};
     run.pace = SceneObject::CreateIn(scene, "Pace")->AddBehaviour<FieldPace>();
     run.pace->scoreDataSO = assets.scoreDataSO;

@@ -1,5 +1,6 @@
 #include "app/scenes/ConnectionGate.h"
 
+#include "app/rewards/RewardsAssets.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/PanelKit.h"
@@ -32,6 +33,7 @@ rewards::InternetController* AddConnectionGate(engine::Scene& scene) {
 
     auto* gate = SceneObject::CreateIn(scene, "InternetController")->AddBehaviour<rewards::InternetController>();
     gate->connectionPopUpController = popUp;
+    gate->playerTokenData = GetRewardsAssets().playerTokenData;
     return gate;
 }
 

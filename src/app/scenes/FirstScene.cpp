@@ -2,7 +2,10 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/rewards/RewardsAssets.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/AdAssets.h"
+#include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
@@ -84,6 +87,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     const MetaAssets meta = GetMetaAssets();
     manager->savedObjects.insert(manager->savedObjects.end(),
                                  {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
+    for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
 }
 
 // The connectivity checker that later screens ask through its singleton.
@@ -114,6 +118,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);
@@ -121,6 +126,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddTransition(scene);
     AddAds(scene);
     AddSaveNotice(scene);
+    AddAnalytics(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

@@ -1,4 +1,6 @@
 #include "app/gameplay/RunAssets.h"
+#include "app/scenes/AnalyticsWiring.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -64,6 +66,7 @@ void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
     Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, column.Next(kWide), kWide,
                                Palette::Panel),
          menu, &MenuUIController::OnSettingsBtnClicked);
+    AddPlumoRedirectionButton(panel, {310, 830});
     menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -775});
     menu->menuPanel = panel;
 }
@@ -130,6 +133,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     MakeMenuPanel(canvas, menu);
     MakeSettingsPanel(canvas, menu);
     MakeSpinPanel(canvas, menu);
+    AddMenuAnalytics(canvas, {menu->menuPanel.Get(), menu->settingsPanel.Get(), menu->spinPanel.Get()});
 }
 
 }  // namespace app

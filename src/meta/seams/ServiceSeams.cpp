@@ -2,6 +2,7 @@
 
 #include "ads/InterstitialManager.h"
 #include "ads/RewardedAdManager.h"
+#include "rewards/PlumoPostRequestSender.h"
 
 namespace meta::seams {
 
@@ -22,8 +23,12 @@ void ShowRewardedVideo(const std::string& tag, Action onComplete) {
     if (auto* manager = ads::RewardedAdManager::Instance()) manager->ShowRewardedVideo(tag, std::move(onComplete), {});
 }
 
-void SendPostRequest(const std::string& eventType, const std::string& eventValue, const std::string& extraValue) {
-    if (Services().sendPostRequest) Services().sendPostRequest(eventType, eventValue, extraValue);
+void SendPostRequest(const std::string& eventType, int eventValue, const std::string& extraValue) {
+    if (Services().sendPostRequest) {
+        Services().sendPostRequest(eventType, std::to_string(eventValue), extraValue);
+    } else if (auto* sender = rewards::PlumoPostRequestSender::Instance()) {
+        sender->SendPostRequest(eventType, static_cast<float>(eventValue), extraValue);
+    }
 }
 
 }  // namespace meta::seams

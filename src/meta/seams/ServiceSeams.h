@@ -1,8 +1,8 @@
 #pragma once
 // Where the shop, the wheel and the in-game panels reach the ad managers and the reward-report
-// sender. With no manager in the world an interstitial shows nothing and its completion runs at
-// once, and a rewarded video pays nothing. The report goes through `sendPostRequest`, which the
-// app fills in; left empty, a report is dropped.
+// sender, the long-lived services of the first scene. With no manager in the world an
+// interstitial shows nothing and its completion runs at once, and a rewarded video pays nothing;
+// with no sender a report is dropped.
 
 #include <functional>
 #include <string>
@@ -12,6 +12,7 @@ namespace meta::seams {
 using Action = std::function<void()>;
 
 struct ServiceSeams {
+    // Takes the reports in place of the sender when set (tests put their own here).
     std::function<void(const std::string& eventType, const std::string& eventValue, const std::string& extraValue)>
         sendPostRequest;
 };
@@ -22,7 +23,7 @@ ServiceSeams& Services();
 // placement tag; rewarded callers pass no failure action.
 void ShowInterstitial(const std::string& tag, Action onComplete);
 void ShowRewardedVideo(const std::string& tag, Action onComplete);
-// The reward report.
-void SendPostRequest(const std::string& eventType, const std::string& eventValue, const std::string& extraValue);
+// PlumoPostRequestSender.SendPostRequest with a whole-number value.
+void SendPostRequest(const std::string& eventType, int eventValue, const std::string& extraValue);
 
 }  // namespace meta::seams

@@ -8,7 +8,7 @@ namespace meta {
 
 void EmojiDataSO::SetUnlockedEmojiAmount(int value) {
     SavedData().UnlockedEmojiAmount = value;
-    seams::SendPostRequest("unlock_emoji", std::to_string(value), "");
+    seams::SendPostRequest("unlock_emoji", value, "");
     SaveManual();
 }
 

@@ -38,7 +38,7 @@ void SpinController::StartSpin() {
     _finalAngle = -(fullTurnAmount * 360 + r);
     _canSpin = true;
     spinDataSO->SetSpinAmount(spinDataSO->SpinAmount() + 1);
-    seams::SendPostRequest("spin", std::to_string(spinDataSO->SpinAmount()), "");
+    seams::SendPostRequest("spin", spinDataSO->SpinAmount(), "");
 }
 
 float SpinController::Progress(float t) {

@@ -1,8 +1,10 @@
 #pragma once
-// The game-analytics service on the desktop: events are logged (the local collector will take
-// them in batches); after SubscribeMediationImpressions each impression report of the mediation
-// SDK becomes an impression event.
+// The game-analytics service on the desktop: events go to the local collector ("game-analytics")
+// in batches from a worker thread (DesktopCollector), each with its kind and fields; what comes
+// before Initialize is dropped, as the service does. After SubscribeMediationImpressions each
+// impression report of the mediation SDK becomes an "impression" event.
 
+#include "platform/services/DesktopCollector.h"
 #include "platform/services/GameAnalytics.h"
 #include "platform/services/Support.h"
 
@@ -25,7 +27,9 @@ public:
     void SubscribeMediationImpressions(AdMediation& mediation) override;
 
 private:
-    void Send(const std::string& text) const;
+    // `name` is the event's kind ("design", "progression", ...); `fields` its values, then the
+    // custom fields under "custom.<name>".
+    void Send(const char* name, CollectedFields fields, const CustomFields* custom = nullptr) const;
 
     bool initialized_ = false;
     bool subscribed_ = false;

@@ -1,8 +1,10 @@
 #pragma once
-// The push-messaging service on the desktop: a registration token, `tokenSeconds` after the
-// first token listener is added; messages come once the local service's push endpoint is
-// polled for the device.
+// The push-messaging service on the desktop: a registration token (the same for this installation
+// in every run) `tokenSeconds` after the first token listener is added; then every `pollSeconds`
+// the messages that the local service holds for the token ("/analytics/servicesUrl" +
+// "/push/<token>") are fetched and delivered in order.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -18,19 +20,23 @@ public:
 
     int AddTokenReceivedListener(std::function<void(const std::string&)> listener) override;
     void RemoveTokenReceivedListener(int id) override { tokenListeners_.erase(id); }
-    int AddMessageReceivedListener(std::function<void(const PushMessage&)> listener) override {
-        return messageListeners_.AddListener(std::move(listener));
-    }
+    int AddMessageReceivedListener(std::function<void(const PushMessage&)> listener) override;
     void RemoveMessageReceivedListener(int id) override { messageListeners_.RemoveListener(id); }
 
 private:
     void SendToken(int id) const;
+    void StartPolling();
+    void Poll();
+    void Deliver(const std::string& body);
 
     std::map<int, std::function<void(const std::string&)>> tokenListeners_;
     int nextTokenListener_ = 0;
     engine::Response<const PushMessage&> messageListeners_;
     std::string token_;
     bool tokenScheduled_ = false;
+    bool polling_ = false;
+    bool warned_ = false;
+    std::int64_t lastMessageId_ = 0;
 };
 
 }  // namespace services

@@ -1,7 +1,8 @@
 #pragma once
-// The remote-configuration service on the desktop. Until it fetches from the local service's
-// fetch endpoint, a fetch ends after `fetchSeconds` as a failure with reason Error, so callers
-// keep the values of the last activation, and says so in the log.
+// The remote-configuration service on the desktop: fetches the active documents from the local
+// service's fetch endpoint ("/analytics/servicesUrl" + "/remote-config/fetch"), with its throttling
+// and fetch information; a failed fetch keeps the values of the last activation. A fetch is
+// skipped while the kept values are younger than the cache expiration.
 
 #include <map>
 #include <string>
@@ -22,8 +23,11 @@ public:
     ConfigValue GetValue(const std::string& key) const override { return values_.Get(key); }
 
 private:
+    void Failed(FetchFailureReason reason, const std::string& why, const std::function<void(TaskOutcome)>& done);
+
     FetchInfo info_;
     RemoteValueSets values_;
+    bool fetchedOnce_ = false;
 };
 
 }  // namespace services

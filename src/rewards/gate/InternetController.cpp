@@ -10,7 +10,7 @@ using Norra::Toolbox::InternetChecker;
 void InternetController::Awake() { instance_ = this; }
 
 bool InternetController::CanPass() const {
-    if (!isPlayToEarnPlayer || !isPlayToEarnPlayer()) return true;
+    if (!playerTokenData || playerTokenData->PlayerTokenType() == TokenType::organic) return true;
     InternetChecker* checker = InternetChecker::Instance();
     return checker && checker->connectionInfo.HasPingResult();
 }

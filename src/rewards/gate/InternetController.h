@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/engine/Behaviour.h"
+#include "rewards/PlayerTokenData.h"
 
 namespace rewards {
 
@@ -15,8 +16,7 @@ class InternetController : public engine::Behaviour {
 public:
     using Action = std::function<void()>;
 
-    // The player's token type; empty counts as organic. Scene setting.
-    std::function<bool()> isPlayToEarnPlayer;
+    rewards::PlayerTokenData* playerTokenData = nullptr;  // none: an organic player
     engine::Ref<ConnectionPopUpController> connectionPopUpController;
 
     // The behaviour created last.

@@ -26,7 +26,7 @@ struct SwitchPing final : Norra::Toolbox::PingProbe {
 struct Gate : ::testing::Test {
     engine::HeadlessRunner run;
     bool networkUp = false;
-    bool playToEarn = true;
+    rewards::PlayerTokenData* tokens = nullptr;
     std::vector<std::string> journal;
     std::vector<std::unique_ptr<Norra::Toolbox::GameResponse>> responses;
     InternetChecker* checker = nullptr;
@@ -56,7 +56,9 @@ struct Gate : ::testing::Test {
         popUp->CloseNoConnectionPopUp();
         gate = SceneObject::Create("InternetController")->AddBehaviour<rewards::InternetController>();
         gate->connectionPopUpController = popUp;
-        gate->isPlayToEarnPlayer = [this] { return playToEarn; };
+        tokens = engine::Assets::Create<rewards::PlayerTokenData>("PlayerTokenData");
+        tokens->SetPlayerTokenType(rewards::TokenType::play_to_earn);
+        gate->playerTokenData = tokens;
     }
     // Lets the start-up check run out (1 s without answers).
     void SettleFirstCheck() {
@@ -69,7 +71,7 @@ struct Gate : ::testing::Test {
 };
 
 TEST_F(Gate, AnOrganicPlayerOfflineGoesThroughAtOnce) {
-    playToEarn = false;
+    tokens->SetPlayerTokenType(rewards::TokenType::organic);
     SettleFirstCheck();
     ASSERT_FALSE(checker->connectionInfo.HasPingResult());
     gate->CheckConnectionByPlayerToken(Action("action"), Action("fail"));

@@ -1,0 +1,403 @@
+#include "platform/services/DesktopCollector.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/json/Record.h"
+#include "platform/net/HttpClient.h"
+
+namespace services {
+
+namespace {
+using Json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+
+Json ToJson(const CollectedEvent& e) {
+    Json params = Json::object();
+    for (const auto& [key, value] : e.params)
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) params[key] = nullptr;
+                else params[key] = v;
+            },
+            value);
+    return Json{{"sequence", e.seq}, {"service", e.service}, {"name", e.name}, {"parameters", std::move(params)}, {"time", e.time}};
+}
+
+// An event of the spool file, or nothing when the line is not one.
+std::optional<CollectedEvent> FromJson(const Json& j) {
+    if (!j.is_object() || !j.contains("sequence") || !j["sequence"].is_number_integer() || !j.contains("service") ||
+        !j["service"].is_string() || !j.contains("name") || !j["name"].is_string())
+        return std::nullopt;
+    CollectedEvent e;
+    e.seq = j["sequence"].get<std::int64_t>();
+    e.service = j["service"].get<std::string>();
+    e.name = j["name"].get<std::string>();
+    if (j.contains("time") && j["time"].is_number()) e.time = j["time"].get<double>();
+    if (j.contains("parameters") && j["parameters"].is_object())
+        for (const auto& [key, v] : j["parameters"].items()) {
+            if (v.is_string()) e.params.emplace_back(key, v.get<std::string>());
+            else if (v.is_boolean()) e.params.emplace_back(key, v.get<bool>());
+            else if (v.is_number_integer()) e.params.emplace_back(key, v.get<long long>());
+            else if (v.is_number()) e.params.emplace_back(key, v.get<double>());
+            else e.params.emplace_back(key, std::monostate{});
+        }
+    return e;
+}
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::string DesktopCollector::BatchBody(const std::vector<CollectedEvent>& events) const {
+    Json list = Json::array();
+    for (const auto& e : events) list.push_back(ToJson(e));
+    return Json{{"device", options_.device}, {"events", std::move(list)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+DesktopCollector::DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo)
+    : options_(std::move(options)), transport_(std::move(transport)), logTo_(std::move(logTo)) {
+    if (options_.batchSize == 0) options_.batchSize = 1;
+    LoadSpool();
+    // Numbers go on from the time of the start, so that a later run never repeats an earlier one's.
+    using namespace std::chrono;
+    nextSeq_ = std::max(nextSeq_, duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() * 1000000);
+    keptCount_ = kept_.size();
+    worker_ = std::thread([this] { Run(); });
+}
+
+DesktopCollector::~DesktopCollector() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    stopping_ = true;
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void DesktopCollector::Say(bool warning, std::string line) {
+    if (!logTo_) {
+        warning ? engine::Log::Warning(line) : engine::Log::Info(line);
+        return;
+    }
+    logTo_->Post([warning, line = std::move(line)] { warning ? engine::Log::Warning(line) : engine::Log::Info(line); });
+}
+
+void DesktopCollector::Submit(std::string service, std::string name, CollectedFields params) {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        CollectedEvent& e = incoming_.emplace_back();
+        e.seq = nextSeq_++;
+        e.service = std::move(service);
+        e.name = std::move(name);
+        e.params = std::move(params);
+        e.time = NowSeconds();
+        if (incoming_.size() > options_.spoolLimit) {
+            incoming_.pop_front();
+            overflowed_ = true;
+        }
+        // The worker waits for the first event, or for a full batch.
+        const size_t total = incoming_.size() + keptCount_.load();
+        wake = total == 1 || total == options_.batchSize;
+    }
+    if (wake) changed_.notify_one();
+}
+
+void DesktopCollector::DropOldestOverLimit() {
+    if (kept_.size() <= options_.spoolLimit && !overflowedSeen_) return;
+    overflowedSeen_ = false;
+    if (kept_.size() > options_.spoolLimit) {
+        const size_t over = kept_.size() - options_.spoolLimit;
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(over));
+    }
+    if (!droppedWarned_) {
+        droppedWarned_ = true;
+        Say(true, "[Collector] The analytics spool is full (" + std::to_string(options_.spoolLimit) +
+                      " events): the oldest are dropped until the collector answers");
+    }
+}
+
+size_t DesktopCollector::Pending() const {
+    std::lock_guard lock(mutex_);
+    return incoming_.size() + keptCount_.load();
+}
+
+bool DesktopCollector::WaitUntilSent(double seconds) const {
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < until) {
+        if (Pending() == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void DesktopCollector::LoadSpool() {
+    if (options_.spoolFile.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(options_.spoolFile, ec)) return;
+    auto text = engine::Files::ReadAllText(options_.spoolFile);
+    size_t damaged = 0;
+    if (text) {
+        size_t start = 0;
+        while (start < text->size()) {
+            size_t end = text->find('\n', start);
+            if (end == std::string::npos) end = text->size();
+            std::string_view line(text->data() + start, end - start);
+            start = end + 1;
+            if (line.empty()) continue;
+            std::optional<CollectedEvent> e;
+            try {
+                e = FromJson(records::ParseJson(line));
+            } catch (const records::JsonError&) {
+            }
+            if (e) kept_.push_back(std::move(*e));
+            else ++damaged;
+        }
+    }
+    if (!text || damaged) {
+        Say(true, "[Collector] " + options_.spoolFile.string() + ": " +
+                      (text ? std::to_string(damaged) + " damaged lines left out" : std::string("cannot be read")) +
+                      "; the file is kept aside");
+        engine::Files::MoveAside(options_.spoolFile, "damaged");
+    }
+    for (const auto& e : kept_) nextSeq_ = std::max(nextSeq_, e.seq + 1);
+    spoolOnDisk_ = text && !damaged;
+    DropOldestOverLimit();
+}
+
+void DesktopCollector::WriteSpool(const std::deque<CollectedEvent>& events) {
+    if (options_.spoolFile.empty()) return;
+    if (events.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(options_.spoolFile, ec);
+        spoolOnDisk_ = false;
+        return;
+    }
+    std::string text;
+    for (const auto& e : events) text += ToJson(e).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (engine::Files::WriteAllTextAtomic(options_.spoolFile, text)) spoolOnDisk_ = true;
+}
+
+void DesktopCollector::Run() {
+    double retry = 0.5;
+    auto nextAttempt = Clock::now();
+    auto spoolRewriteAt = Clock::now();
+    bool spoolStale = false;  // kept_ differs from the spool file
+    for (;;) {
+        bool stopping = false;
+        {
+            // Wait for a full batch, the flush time of a partial one, the retry time, or the end;
+            // then take over what came meanwhile. Nothing else happens under the lock.
+            std::unique_lock lock(mutex_);
+            auto total = [&] { return incoming_.size() + kept_.size(); };
+            if (!stop_) {
+                if (total() == 0) changed_.wait(lock, [&] { return stop_ || total() > 0; });
+                if (!stop_ && reachable_ && total() < options_.batchSize) {
+                    auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(options_.flushSeconds));
+                    changed_.wait_until(lock, flushAt, [&] { return stop_ || total() >= options_.batchSize; });
+                }
+                if (!stop_ && !reachable_) changed_.wait_until(lock, nextAttempt, [&] { return stop_; });
+            }
+            stopping = stop_;
+            if (!incoming_.empty()) spoolStale = true;
+            if (kept_.empty()) kept_.swap(incoming_);
+            else for (auto& e : incoming_) kept_.push_back(std::move(e));
+            incoming_.clear();
+            if (overflowed_) overflowedSeen_ = true;
+            overflowed_ = false;
+        }
+        DropOldestOverLimit();
+        keptCount_ = kept_.size();
+        if (kept_.empty()) {
+            if (stopping) break;
+            continue;
+        }
+        // One batch: the oldest events meant for the same service as the first.
+        std::vector<CollectedEvent> batch;
+        const std::string service = kept_.front().service;
+        for (size_t i = 0; i < kept_.size() && batch.size() < options_.batchSize && kept_[i].service == service; ++i)
+            batch.push_back(kept_[i]);
+        std::string error;
+        const Sent sent = transport_(service, BatchBody(batch), error, stopping_);
+        if (sent != Sent::Failed) {
+            kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+            keptCount_ = kept_.size();
+            spoolStale = true;
+        }
+        if (sent == Sent::Refused) {
+            // Sending it again would be refused again and hold up everything after it.
+            Say(true, "[Collector] The " + service + " collector refused " + std::to_string(batch.size()) +
+                          " events (" + error + "); they are dropped");
+            continue;
+        }
+        if (sent == Sent::Taken) {
+            if (!reachable_) Say(false, "[Collector] The collector answers again; sending the kept events");
+            reachable_ = true;
+            droppedWarned_ = false;
+            retry = 0.5;
+            // The spool is brought up to date once it is drained, and meanwhile every few seconds
+            // (not after every batch: a long spool would be written over and over).
+            if (spoolOnDisk_ && (kept_.empty() || Clock::now() >= spoolRewriteAt)) {
+                spoolRewriteAt = Clock::now() + std::chrono::seconds(2);
+                WriteSpool(kept_);
+                spoolStale = false;
+            }
+            continue;
+        }
+        nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
+        retry = std::min(retry * 2, options_.maxRetrySeconds);
+        if (spoolStale || !spoolOnDisk_) {
+            WriteSpool(kept_);
+            spoolStale = false;
+        }
+        // Unreachable is told only once the events are safe in the spool.
+        if (reachable_) Say(true, "[Collector] Cannot reach the collector (" + error + "); keeping events in the spool");
+        reachable_ = false;
+        if (stopping) break;
+    }
+    // What is left stays for the next run.
+    std::lock_guard lock(mutex_);
+    for (auto& e : incoming_) kept_.push_back(std::move(e));
+    incoming_.clear();
+    if (!kept_.empty() || spoolOnDisk_) WriteSpool(kept_);
+}
+
+// The collector of the world and what it needs: the engine's HTTP client, the settings and the
+// data folder.
+
+bool DesktopCollector::IsLoopbackAddress(const std::string& url) {
+    std::string rest;
+    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
+    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
+    else return false;
+    std::string host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.rfind("[::1]", 0) == 0) return host.size() == 5 || host[5] == ':';
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+namespace {
+std::string ReadOrMakeDeviceId(const std::filesystem::path& file) {
+    if (auto text = engine::Files::ReadAllText(file)) {
+        std::string id = text->substr(0, text->find('\n'));
+        if (id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos) return id;
+    }
+    std::random_device random;
+    constexpr char hex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += hex[random() % 16];
+    engine::Files::WriteAllTextAtomic(file, id + "\n");
+    return id;
+}
+
+class CollectorHolder final : public engine::EngineSystem {
+public:
+    std::string device;
+    std::unique_ptr<DesktopCollector> collector;
+
+    // When the last scene goes (the app ends), frames have stopped: the main thread's part of
+    // the posting is run here, for a moment, so the last events reach a collector that answers.
+    void SceneUnloading(engine::Scene&) override {
+        if (!collector || engine::SceneManager::SceneCount() > 1 || !collector->Reachable()) return;
+        const double limit = engine::Config::Get<double>("/analytics/collector/quitFlushSeconds", 2);
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
+        auto mainThread = engine::World::Current().MainThread();
+        while (collector->Pending() > 0 && collector->Reachable() && Clock::now() < until) {
+            mainThread->Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+DesktopCollector::Sent PostBatch(const std::shared_ptr<engine::MainThreadQueue>& mainThread, const std::string& url,
+                                 double timeoutSeconds, const std::string& body, std::string& error,
+                                 const std::atomic<bool>& stopping) {
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable came;
+        bool done = false;
+        net::HttpResult result;
+    };
+    auto answer = std::make_shared<Answer>();
+    mainThread->Post([answer, url, body, timeoutSeconds] {
+        auto request = net::HttpRequest::Post(url, body, {{"Content-Type", "application/json"}});
+        request.timeoutSeconds = timeoutSeconds;
+        net::HttpClient::Send(std::move(request), [answer](const net::HttpResult& r) {
+            std::lock_guard lock(answer->mutex);
+            answer->result = r;
+            answer->done = true;
+            answer->came.notify_all();
+        });
+    });
+    // The request is started and answered on the main thread: allow it a few frames on top.
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds + 2));
+    std::unique_lock lock(answer->mutex);
+    while (!answer->done && !stopping && Clock::now() < until)
+        answer->came.wait_for(lock, std::chrono::milliseconds(20));
+    if (!answer->done) {
+        error = stopping ? "the game is closing" : "no answer";
+        return DesktopCollector::Sent::Failed;
+    }
+    const net::HttpResult& r = answer->result;
+    if (r.status >= 200 && r.status < 300) return DesktopCollector::Sent::Taken;
+    error = r.status ? "HTTP " + std::to_string(r.status) + " " + r.body.substr(0, 200) : r.error;
+    const bool refused = r.status >= 400 && r.status < 500 && r.status != 408 && r.status != 429;
+    return refused ? DesktopCollector::Sent::Refused : DesktopCollector::Sent::Failed;
+}
+}  // namespace
+
+const std::string& DesktopCollector::DeviceId() {
+    engine::World& world = engine::World::Current();
+    auto& holder = world.GetSystem<CollectorHolder>();
+    if (holder.device.empty()) holder.device = ReadOrMakeDeviceId(world.DataDir() / "analytics-device-id");
+    return holder.device;
+}
+
+DesktopCollector& DesktopCollector::Shared() {
+    engine::World& world = engine::World::Current();
+    auto& holder = world.GetSystem<CollectorHolder>();
+    if (holder.collector) return *holder.collector;
+    Options o;
+    o.spoolFile = world.DataDir() / "analytics-spool.jsonl";
+    o.device = DeviceId();
+    o.batchSize = engine::Config::Get<size_t>("/analytics/collector/batchSize", 100);
+    o.spoolLimit = engine::Config::Get<size_t>("/analytics/collector/spoolLimit", 10000);
+    o.flushSeconds = engine::Config::Get<double>("/analytics/collector/flushSeconds", 0.25);
+    o.maxRetrySeconds = engine::Config::Get<double>("/analytics/collector/maxRetrySeconds", 30);
+    const double timeout = engine::Config::Get<double>("/analytics/collector/timeoutSeconds", 5);
+    const std::string base = engine::Config::GetString("/analytics/servicesUrl");
+    Transport transport;
+    if (IsLoopbackAddress(base)) {
+        transport = [mainThread = world.MainThread(), base, timeout](const std::string& service, const std::string& body,
+                                                                      std::string& error, const std::atomic<bool>& stopping) {
+            return PostBatch(mainThread, base + "/collect/" + service, timeout, body, error, stopping);
+        };
+    } else {
+        engine::Log::Error("[Collector] \"/analytics/servicesUrl\" is not a loopback address (\"" + base +
+                           "\"); analytics events are kept in the spool");
+        transport = [](const std::string&, const std::string&, std::string& error, const std::atomic<bool>&) {
+            error = "no local collector address";
+            return Sent::Failed;
+        };
+    }
+    holder.collector = std::make_unique<DesktopCollector>(std::move(o), std::move(transport), world.MainThread());
+    return *holder.collector;
+}
+
+}  // namespace services

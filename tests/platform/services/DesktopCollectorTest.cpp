@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/services/DesktopCollector.h"
+
+using services::CollectedFields;
+using services::DesktopCollector;
+
+namespace {
+// A collector that is up or down as the test says and records the events it took.
+struct FakeCollector {
+    std::mutex mutex;
+    bool up = true;
+    std::vector<std::pair<std::string, std::int64_t>> taken;  // service, seq
+    std::vector<std::string> names;
+
+    DesktopCollector::Transport Transport() {
+        return [this](const std::string& service, const std::string& body, std::string& error,
+                      const std::atomic<bool>&) {
+            std::lock_guard lock(mutex);
+            if (!up) {
+                error = "connection refused";
+                return DesktopCollector::Sent::Failed;
+            }
+            if (body.find("\"name\":\"bad\"") != std::string::npos) {
+                error = "HTTP 400";
+                return DesktopCollector::Sent::Refused;
+            }
+            const auto parsed = nlohmann::json::parse(body);
+            for (const auto& e : parsed["events"]) {
+                EXPECT_EQ(e["service"], service);
+                taken.emplace_back(service, e["sequence"].get<std::int64_t>());
+                names.push_back(e["name"].get<std::string>());
+            }
+            return DesktopCollector::Sent::Taken;
+        };
+    }
+    void SetUp(bool on) {
+        std::lock_guard lock(mutex);
+        up = on;
+    }
+};
+
+DesktopCollector::Options Quick(const std::filesystem::path& spool, size_t limit = 100) {
+    DesktopCollector::Options o;
+    o.spoolFile = spool;
+    o.spoolLimit = limit;
+    o.batchSize = 10;
+    o.flushSeconds = 0.01;
+    o.maxRetrySeconds = 0.05;
+    return o;
+}
+}  // namespace
+
+TEST(DesktopCollector, SendsInOrderAcrossServicesWithSequenceNumbers) {
+    testsupport::TempDir dir;
+    FakeCollector fake;
+    DesktopCollector c(Quick(dir / "spool.jsonl"), fake.Transport(), nullptr);
+    const char* services[] = {"app-analytics", "app-analytics", "game-analytics", "app-analytics"};
+    for (int i = 0; i < 25; ++i)
+        c.Submit(services[i % 4], "e" + std::to_string(i), CollectedFields{{"value", std::int64_t{i}}});
+    ASSERT_TRUE(c.WaitUntilSent(5));
+    ASSERT_EQ(fake.taken.size(), 25u);
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(fake.taken[i].second, fake.taken[0].second + i);
+        EXPECT_EQ(fake.taken[i].first, services[i % 4]);
+    }
+}
+
+TEST(DesktopCollector, KeepsEventsWhileAwayDropsTheOldestOnceAndSendsTheRestInOrder) {
+    testsupport::TempDir dir;
+    engine::HeadlessRunner run;
+    FakeCollector fake;
+    fake.SetUp(false);
+    {
+        DesktopCollector c(Quick(dir / "spool.jsonl", 20), fake.Transport(), nullptr);
+        for (int i = 0; i < 30; ++i) c.Submit("app-analytics", "e" + std::to_string(i), {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(c.Pending(), 20u);
+        EXPECT_FALSE(c.Reachable());
+    }  // the app ends while the collector is away: the spool keeps the 20 newest
+    EXPECT_EQ(run.Logs().Count("the oldest are dropped"), 1);
+    EXPECT_EQ(run.Logs().Count("Cannot reach the collector (connection refused)"), 1);
+    ASSERT_TRUE(std::filesystem::exists(dir / "spool.jsonl"));
+
+    fake.SetUp(true);
+    DesktopCollector again(Quick(dir / "spool.jsonl", 50), fake.Transport(), nullptr);
+    again.Submit("app-analytics", "after", {});
+    ASSERT_TRUE(again.WaitUntilSent(5));
+    ASSERT_EQ(fake.names.size(), 21u);
+    EXPECT_EQ(fake.names.front(), "e10");
+    EXPECT_EQ(fake.names[19], "e29");
+    EXPECT_EQ(fake.names.back(), "after");
+    EXPECT_GT(fake.taken.back().second, fake.taken[19].second);  // a later run never repeats a number
+    EXPECT_FALSE(std::filesystem::exists(dir / "spool.jsonl"));
+}
+
+TEST(DesktopCollector, DamagedSpoolLinesAreLeftOutAndTheFileKeptAside) {
+    testsupport::TempDir dir;
+    engine::HeadlessRunner run;
+    engine::Files::WriteAllTextAtomic(dir / "spool.jsonl",
+                                      R"({"sequence":4,"service":"social","name":"activate","parameters":{}})"
+                                      "\n{\"sequence\":5,\n[1,2]\n");
+    FakeCollector fake;
+    DesktopCollector c(Quick(dir / "spool.jsonl"), fake.Transport(), nullptr);
+    ASSERT_TRUE(c.WaitUntilSent(5));
+    ASSERT_EQ(fake.names, std::vector<std::string>{"activate"});
+    EXPECT_TRUE(run.Logs().Contains("2 damaged lines left out"));
+    int aside = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().find("spool.jsonl.damaged-") == 0) ++aside;
+    EXPECT_EQ(aside, 1);
+}
+
+TEST(DesktopCollector, ABatchTheCollectorRefusesIsDroppedAndTheRestGoesOn) {
+    testsupport::TempDir dir;
+    engine::HeadlessRunner run;
+    FakeCollector fake;
+    auto o = Quick(dir / "spool.jsonl");
+    o.batchSize = 1;
+    DesktopCollector c(o, fake.Transport(), nullptr);
+    c.Submit("app-analytics", "bad", {});
+    c.Submit("app-analytics", "good", {});
+    ASSERT_TRUE(c.WaitUntilSent(5));
+    EXPECT_EQ(fake.names, std::vector<std::string>{"good"});
+    EXPECT_EQ(run.Logs().Count("refused 1 events (HTTP 400); they are dropped"), 1);
+}
+
+TEST(DesktopCollector, OnlyLoopbackAddressesAreUsed) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8470", true},          {"http://127.3.4.5/x", true},
+        {"http://localhost:1", true},             {"http://[::1]:8470", true},
+        {"https://collector.example.com", false}, {"http://10.0.0.1", false},
+        {"http://127.0.0.1.example.com", false},  {"http://[::2]:1", false},
+        {"ftp://127.0.0.1", false},               {"", false},
+    };
+    for (auto [url, ok] : cases) EXPECT_EQ(DesktopCollector::IsLoopbackAddress(url), ok) << url;
+}
