@@ -132,7 +132,8 @@ void DesktopCollector::DropOldestOverLimit() {
 
 size_t DesktopCollector::Pending() const {
     std::lock_guard lock(mutex_);
-    return incoming_.size() + keptCount_.load();
+    // Over the limit, the worker drops the oldest when it next takes the new ones over.
+    return std::min(incoming_.size() + keptCount_.load(), options_.spoolLimit);
 }
 
 bool DesktopCollector::WaitUntilSent(double seconds) const {
@@ -258,14 +259,15 @@ void DesktopCollector::Run() {
             }
             continue;
         }
-        if (reachable_) Say(true, "[Collector] Cannot reach the collector (" + error + "); keeping events in the spool");
-        reachable_ = false;
-        nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
-        retry = std::min(retry * 2, options_.maxRetrySeconds);
+        // The spool is written before the collector reads as away.
         if (spoolStale || !spoolOnDisk_) {
             WriteSpool(kept_);
             spoolStale = false;
         }
+        if (reachable_) Say(true, "[Collector] Cannot reach the collector (" + error + "); keeping events in the spool");
+        reachable_ = false;
+        nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
+        retry = std::min(retry * 2, options_.maxRetrySeconds);
         if (stopping) break;
     }
     // What is left stays for the next run.

@@ -122,8 +122,8 @@ TEST_F(StandIns, EventsWaitWhileTheCollectorIsAwayAndGoInOrderWhenItIsBack) {
 
     Start(port);
     app.LogEvent("late", {});
-    ASSERT_TRUE(StepUntil([&] { return collector.Pending() == 0; }));
+    // The worker's line reaches the log through the main thread, a frame or so later.
+    ASSERT_TRUE(StepUntil([&] { return collector.Pending() == 0 && run->Logs().Contains("The collector answers again"); }));
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"early_0", "early_1", "early_2", "early_3", "early_4", "late"}));
-    EXPECT_TRUE(run->Logs().Contains("The collector answers again"));
     EXPECT_FALSE(std::filesystem::exists(run->DataDir() / "analytics-spool.jsonl"));
 }
