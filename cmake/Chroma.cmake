@@ -11,18 +11,26 @@ if(CHROMA_WERROR)
   target_compile_options(chroma_options INTERFACE -Werror)
 endif()
 if(CHROMA_SANITIZE)
-  target_compile_options(chroma_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(chroma_options INTERFACE -fsanitize=address,undefined)
+  # GCC leaves float-to-integer overflow and float division by zero out of "undefined".
+  set(chroma_sanitizers address,undefined,float-cast-overflow,float-divide-by-zero)
+  target_compile_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers} -fno-omit-frame-pointer)
+  target_link_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers})
 endif()
 target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/chroma_version.h @ONLY)
 
 # chroma_library(name [DEPS targets...]): a static library of the .cpp files in this folder
-# and its subfolders (an interface library when there are only headers).
+# and its subfolders (an interface library when there are only headers). A subfolder with a
+# CMakeLists.txt of its own is a library of its own and is left out.
 function(chroma_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(own_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(sources)
     add_library(chroma_${name} STATIC ${sources})
     target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})

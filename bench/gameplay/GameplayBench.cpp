@@ -6,13 +6,14 @@
 
 #include "app/bot/Bot.h"
 #include "app/gameplay/GameplayScene.h"
+#include "app/gameplay/RunAssets.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Random.h"
 #include "platform/render/Presentation.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace {
-// The gameplay scene alone, restarted a second after each loss.
+// The gameplay scene alone, loaded again a second after each loss.
 struct Run {
     engine::HeadlessRunner runner;
     std::shared_ptr<app::Bot> bot = std::make_shared<app::Bot>();
@@ -27,8 +28,9 @@ struct Run {
         for (int i = 0; i < frames; ++i) {
             runner.Step(1);
             engine::Scene* scene = engine::SceneManager::GetSceneByPath(app::GameplayScenePath);
-            if (scene && bot->Totals().lost > lost_) {
+            if (scene && bot->Totals().lost > lost_ && lostFrames_++ >= 60) {
                 lost_ = bot->Totals().lost;
+                lostFrames_ = 0;
                 engine::SceneManager::UnloadSceneAsync(scene);
                 runner.Step(1);
                 engine::SceneManager::LoadScene(app::GameplayScenePath);
@@ -38,6 +40,7 @@ struct Run {
 
 private:
     int lost_ = 0;
+    int lostFrames_ = 0;  // since the loss
 };
 }  // namespace
 
@@ -76,12 +79,15 @@ static void BM_GameplaySceneFrameSoftware(benchmark::State& state) {
     render::Presentation::OpenOffscreen(540, 960);
     run.Play(120);  // pictures, glyphs and pools are made once
     double longest = 0, longestReload = 0;
+    long long frame = 0;
     for (auto _ : state) {
-        const int lost = run.bot->Totals().lost;
+        // A loss every ten seconds, so its effects are drawn too.
+        if (++frame % 600 == 0) app::GetRunAssets().onFailGame->Invoke();
+        const engine::Scene* scene = engine::SceneManager::GetSceneByPath(app::GameplayScenePath);
         const double before = ThreadCpuMs();
         run.Play(1);
         const double ms = ThreadCpuMs() - before;
-        double& slot = run.bot->Totals().lost > lost ? longestReload : longest;
+        double& slot = engine::SceneManager::GetSceneByPath(app::GameplayScenePath) != scene ? longestReload : longest;
         slot = std::max(slot, ms);
     }
     state.counters["longest_ms"] = longest;

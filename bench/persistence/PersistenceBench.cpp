@@ -8,6 +8,7 @@
 #include "persistence/TestSavedObjectSO.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/json/Json.h"
 
 namespace {
 
@@ -41,6 +42,29 @@ void BM_AtomicReplaceSameSize(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::Files::WriteAllTextAtomic(file, text));
 }
 BENCHMARK(BM_AtomicReplaceSameSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A JSON document of `count` small records, the shape of saved lists and remote documents.
+std::string Document(int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"name":"item","tags":[1,2,3],"on":true})";
+    return text + "]";
+}
+
+// The guarded parse that every outside text goes through, beside the library's plain parse.
+void BM_ParseJsonGuarded(benchmark::State& state) {
+    std::string text = Document(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(records::ParseJson(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseJsonGuarded)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseJsonPlain(benchmark::State& state) {
+    std::string text = Document(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(records::Json::parse(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseJsonPlain)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // 64 MiB through the file cipher; the counter is how much the peak memory grew meanwhile.
 class LargeFile : public benchmark::Fixture {

@@ -28,16 +28,16 @@ public:
 
     const std::string& AdMedium() const { return adMedium; }
     void SetAdMedium(std::string medium) { adMedium = std::move(medium); }
-    const std::optional<AdInfo>& GetAdInfo() const { return _adInfo; }
-    void SetAdInfo(std::optional<AdInfo> info) { _adInfo = std::move(info); }
-    const std::optional<ErrorInfo>& GetErrorInfo() const { return _errorInfo; }
-    void SetErrorInfo(std::optional<ErrorInfo> info) { _errorInfo = std::move(info); }
+    const std::optional<ads::AdInfo>& AdInfo() const { return _adInfo; }
+    void SetAdInfo(std::optional<ads::AdInfo> info) { _adInfo = std::move(info); }
+    const std::optional<ads::ErrorInfo>& ErrorInfo() const { return _errorInfo; }
+    void SetErrorInfo(std::optional<ads::ErrorInfo> info) { _errorInfo = std::move(info); }
     const std::string& AdTag() const { return _adTag; }
     void SetAdTag(std::string tag) { _adTag = std::move(tag); }
 
 private:
-    std::optional<AdInfo> _adInfo;
-    std::optional<ErrorInfo> _errorInfo;
+    std::optional<ads::AdInfo> _adInfo;
+    std::optional<ads::ErrorInfo> _errorInfo;
     std::string _adTag = "untagged";
 };
 

@@ -41,11 +41,15 @@ void AppLovinMaxManager::Awake() {
 }
 
 void AppLovinMaxManager::OnEnable() {
+    listeningTo_ = &Sdk();
     initializedListener_ = Sdk().OnSdkInitialized.AddListener(
         [this](const services::SdkConfiguration& configuration) { OnMaxInitialized(configuration); });
 }
 
-void AppLovinMaxManager::OnDisable() { Sdk().OnSdkInitialized.RemoveListener(initializedListener_); }
+void AppLovinMaxManager::OnDisable() {
+    if (listeningTo_ == &Sdk()) Sdk().OnSdkInitialized.RemoveListener(initializedListener_);  // a replaced SDK took it along
+    listeningTo_ = nullptr;
+}
 
 void AppLovinMaxManager::Init() {
     Sdk().SetSdkKey(maxSdkKey);

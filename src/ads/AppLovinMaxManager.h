@@ -72,6 +72,7 @@ private:
     RewardedController* _rewardedController = nullptr;
     BannerController* _bannerController = nullptr;
     int initializedListener_ = 0;
+    services::AdMediation* listeningTo_ = nullptr;
 };
 
 }  // namespace ads

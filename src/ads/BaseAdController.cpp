@@ -10,8 +10,11 @@ void BaseAdController::AdRevenuePaidEvent(const std::string&, const AdInfo& adIn
 }
 
 void BaseAdController::UnregisterAll() {
-    for (auto& remove : unregister_) remove();
+    // A replaced SDK has taken its callbacks with it.
+    if (registeredWith_ == &Sdk())
+        for (auto& remove : unregister_) remove();
     unregister_.clear();
+    registeredWith_ = nullptr;
 }
 
 float BaseAdController::RetryDelay(std::int32_t attempt) {

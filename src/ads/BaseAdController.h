@@ -41,6 +41,7 @@ protected:
     // Registers `handler` with one of the SDK's callbacks until the controller goes.
     template <class... A, class F>
     void Register(engine::Response<A...>& callback, F&& handler) {
+        registeredWith_ = &Sdk();
         const int id = callback.AddListener(std::forward<F>(handler));
         unregister_.push_back([&callback, id] { callback.RemoveListener(id); });
     }
@@ -52,6 +53,7 @@ protected:
 
 private:
     std::vector<std::function<void()>> unregister_;
+    services::AdMediation* registeredWith_ = nullptr;  // the SDK the callbacks belong to
 };
 
 }  // namespace ads

@@ -10,7 +10,7 @@ namespace {
 Json ParseObject(const std::string& text) {
     Json root;
     try {
-        root = records::detail::Parse(text);
+        root = records::ParseJson(text);
     } catch (const records::JsonError& e) {
         throw std::runtime_error(e.what());
     }

@@ -5,6 +5,7 @@
 
 #include "app/Scenes.h"
 #include "app/bot/Bot.h"
+#include "persistence/Settings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/engine/Application.h"
@@ -17,6 +18,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
+#include "platform/services/DesktopDevice.h"
 #include "platform/ui/UISystem.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 
@@ -33,6 +35,22 @@ std::filesystem::path DefaultDataDir() {
 
 namespace {
 enum class SessionEnd { Done, NoDisplay };
+
+// What is wrong with the settings profile, checked once before anything runs; "" when nothing.
+// Settings the game does not know are left alone.
+std::string SettingsProblem() {
+    if (engine::Config::LoadedFrom().empty() && engine::Config::Root().empty())
+        return "no usable settings profile beside the program (use --config FILE)";
+    try {
+        Norra::Toolbox::CheckSaveSettings();
+        for (const char* page : {"/webPages/privacyPolicy", "/webPages/termsOfUse"})
+            if (engine::Config::Find(page)) Norra::Toolbox::RequiredSetting(page);
+        Norra::Toolbox::OptionalBoolSetting("/webPages/openInBrowser");
+    } catch (const Norra::Toolbox::SettingError& e) {
+        return e.what();
+    }
+    return {};
+}
 
 // One run of the game: a world, its scenes, and the frame loop until quit or the limit. A
 // windowed session reads the system clock; a headless one a virtual clock at 60 frames a second.
@@ -102,6 +120,14 @@ std::optional<input::InputScript> LoadInputScript(const std::filesystem::path& f
 }
 }  // namespace
 
+void ApplyDeviceOptions(const RunOptions& options) {
+    if (!options.deviceFile.empty()) services::DesktopDevice::SetFile(options.deviceFile);
+    auto& device = services::DesktopDevice::Current();
+    if (options.companionInstalled) device.SetCompanionInstalled(*options.companionInstalled);
+    if (options.vpn) device.SetVpn(*options.vpn);
+    for (const auto& extra : options.launchExtras) device.PutLaunchExtra(extra);
+}
+
 void TellStartFailure(const std::string& message, bool windowed, const ErrorBox& box) {
     std::fprintf(stderr, "chroma-climb: %s\n", message.c_str());
     if (windowed && box) box(engine::Application::ProductName(), message);
@@ -110,6 +136,10 @@ void TellStartFailure(const std::string& message, bool windowed, const ErrorBox&
 int Run(const RunOptions& options) {
     if (!options.configFile.empty() && !engine::Config::Load(options.configFile)) {
         std::fprintf(stderr, "chroma-climb: cannot use settings file %s\n", options.configFile.c_str());
+        return 1;
+    }
+    if (std::string problem = SettingsProblem(); !problem.empty()) {
+        std::fprintf(stderr, "chroma-climb: %s\n", problem.c_str());
         return 1;
     }
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -127,6 +157,7 @@ int Run(const RunOptions& options) {
         }
     }
     if (options.seedGiven) engine::Random::InitState(options.seed);
+    ApplyDeviceOptions(options);
     // Work that only a window or a sound device needs: headless runs make blank pictures (unless
     // a screenshot shows them) and silent sounds of the same sizes.
     if (options.headless) audio::SoundBank::SetSilent(true);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/Presentation.h"
 
@@ -23,11 +24,21 @@ struct RunOptions {
     std::filesystem::path screenshot;
     std::filesystem::path inputScript;
     bool hardwareRender = false;
+    // The desktop device for this run: a description file, and single overrides of it.
+    std::filesystem::path deviceFile;
+    std::optional<bool> companionInstalled;
+    std::optional<bool> vpn;
+    std::vector<std::string> launchExtras;  // KEY=VALUE
 };
 
 // The data folder the game uses when none is given: $XDG_DATA_HOME (or ~/.local/share) plus the
 // package identifier.
 std::filesystem::path DefaultDataDir();
+
+// Puts the run's device flags into the desktop device description.
+void ApplyDeviceOptions(const RunOptions& options);
+
+// Runs the game; returns the process exit code.
 
 // Shows an error to the player (title, text); false when it could not be shown.
 using ErrorBox = std::function<bool(const std::string&, const std::string&)>;

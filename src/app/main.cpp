@@ -1,5 +1,8 @@
 #include <CLI/CLI.hpp>
 
+#include <string>
+#include <vector>
+
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +20,23 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Write a PNG of frame N (--frames N, default 1) and quit");
     cli.add_option("--input-script", inputScript, "Play input from a script ('at 1.5 tap 270 480', 'frame 30 press PlayBtn')");
     cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
+    std::string device, companion;
+    std::vector<std::string> intentExtras;
+    cli.add_option("--device", device, "Desktop device description (JSON) instead of config/device.json");
+    cli.add_option("--companion", companion, "Whether the companion rewards app is installed for this run")
+        ->check(CLI::IsMember({"installed", "absent"}));
+    bool vpnOn = false;
+    auto* vpn = cli.add_flag("--vpn,!--no-vpn", vpnOn, "The active network is (or is not) a VPN for this run");
+    cli.add_option("--intent", intentExtras, "An extra of the launch intent, KEY=VALUE (repeatable)")
+        ->check([](const std::string& extra) {
+            auto eq = extra.find('=');
+            return eq == std::string::npos || eq == 0 ? std::string("expected KEY=VALUE") : std::string();
+        });
     CLI11_PARSE(cli, argc, argv);
+    o.deviceFile = device;
+    if (!companion.empty()) o.companionInstalled = companion == "installed";
+    if (vpn->count() > 0) o.vpn = vpnOn;
+    o.launchExtras = intentExtras;
     o.dataDir = dataDir;
     o.configFile = config;
     o.screenshot = screenshot;

@@ -4,6 +4,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/crypto/Digest.h"
+#include "platform/json/Utf8.h"
 #include "toolbox/extensions/StringExtensions.h"
 
 namespace Norra::Toolbox {
@@ -28,7 +29,7 @@ std::optional<std::string> Cryptography::TryDecrypt(std::string_view value, std:
     crypto::Bytes key = DeriveKey(password);
     std::string iv = Vector();
     try {
-        return crypto::AsText(crypto::AesCbcDecrypt(key, crypto::AsBytes(iv), data));
+        return records::ToValidUtf8(crypto::AsText(crypto::AesCbcDecrypt(key, crypto::AsBytes(iv), data)));
     } catch (const crypto::CryptoError&) {
         return std::nullopt;
     }

@@ -18,8 +18,9 @@ public:
 
     // Characters above 127 are written as '?'.
     static std::string Encrypt(std::string_view value, std::string_view password);
-    // The empty text when the cipher fails (wrong password, damaged data, bad padding); text that
-    // is not Base64 throws crypto::Base64Error.
+    // The decrypted bytes decoded as UTF-8 (a stray byte becomes U+FFFD), or the empty text when
+    // the cipher fails (wrong password, damaged data, bad padding); text that is not Base64
+    // throws crypto::Base64Error.
     static std::string Decrypt(std::string_view value, std::string_view password);
     // As Decrypt, but nothing when the cipher fails, so that an encrypted empty text is told apart.
     static std::optional<std::string> TryDecrypt(std::string_view value, std::string_view password);

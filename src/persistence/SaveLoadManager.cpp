@@ -8,7 +8,7 @@ namespace Norra::Toolbox {
 
 void SaveLoadManager::InitAll() {
     for (SavedObjectBase* sob : savedObjects) {
-        if (!sob) continue;
+        if (!sob || sob->IsLive()) continue;
         try {
             sob->Init();
         } catch (const std::exception& e) {

@@ -1,5 +1,8 @@
 #pragma once
-// Initialises the configured saved objects when it is created, in list order.
+// Initialises the configured saved objects when it is created, in list order. Each object is
+// initialised once: one that is already live (another scene's manager, or its owner, got to it
+// first) keeps its record, so that every reader holds the same one. A scene that runs alone
+// lists the saved objects it reads in a manager of its own.
 
 #include <vector>
 
@@ -15,7 +18,7 @@ public:
 
     void Awake() override { InitAll(); }
 
-    // A saved object that fails to initialise is logged and the others go on.
+    // Initialises the objects that are not live yet. One that fails is logged and the others go on.
     void InitAll();
     void SaveAll();
     void AddSavedObject(SavedObjectBase* sob) { savedObjects.push_back(sob); }

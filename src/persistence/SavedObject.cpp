@@ -1,9 +1,9 @@
 #include "persistence/SavedObject.h"
 
 #include <optional>
-#include <stdexcept>
 
 #include "persistence/Cryptography.h"
+#include "persistence/SaveStatus.h"
 #include "persistence/Settings.h"
 #include "platform/crypto/Base64.h"
 #include "platform/engine/Application.h"
@@ -17,7 +17,7 @@ namespace Norra::Toolbox {
 namespace {
 constexpr std::string_view kRemoved = "ObjectSO";
 
-std::string ConfiguredKey() { return engine::Config::GetString("/save/key"); }
+std::string ConfiguredKey() { return engine::Config::GetString(kSaveKeySetting); }
 }  // namespace
 
 SavedObjectFile::SavedObjectFile() : _key(ConfiguredKey()) {}
@@ -25,7 +25,8 @@ SavedObjectFile::SavedObjectFile() : _key(ConfiguredKey()) {}
 SavedObjectFile::SavedObjectFile(std::string_view fileName)
     : _filePath((engine::Application::PersistentDataPath() / (GetShortName(fileName) + ".zub")).string()),
       _key(ConfiguredKey()) {
-    if (std::filesystem::exists(_filePath)) LoadJson();
+    std::error_code ec;
+    if (std::filesystem::exists(_filePath, ec) || ec) LoadJson();  // an error is told by the read
 }
 
 std::string SavedObjectFile::GetShortName(std::string_view fileName) {
@@ -41,17 +42,31 @@ std::string SavedObjectFile::GetShortName(std::string_view fileName) {
 }
 
 std::string SavedObjectFile::CipherPassword(std::string_view key) {
-    if (key.empty()) throw SettingError("The setting /save/key is missing");
+    if (key.empty()) throw SettingError("The save key is empty");
     std::string text(key);
     text.append(key.substr(0, 11));
     return Extensions::StringExtensions::CreateMD5(text);
 }
 
-std::string SavedObjectFile::Useless() const { return CipherPassword(_key); }
+std::string SavedObjectFile::Useless() const {
+    if (_key.empty()) RequiredSetting(kSaveKeySetting);  // says what is wrong with the setting
+    return CipherPassword(_key);
+}
 
 void SavedObjectFile::LoadJson() {
-    auto text = std::filesystem::is_regular_file(_filePath) ? engine::Files::ReadAllText(_filePath) : std::nullopt;
-    if (!text) throw std::runtime_error("Cannot read " + _filePath);
+    constexpr std::uintmax_t kLongest = records::ParseLimits::kMaxBytes;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(_filePath, ec) && std::filesystem::file_size(_filePath, ec) > kLongest) {
+        _readProblem = "it is longer than " + std::to_string(kLongest) + " bytes";
+        return;
+    }
+    std::string why;
+    auto text = engine::Files::ReadAllText(_filePath, &why, kLongest);
+    if (!text) {
+        _unreadable = why;
+        _readProblem = "it cannot be read: " + why;
+        return;
+    }
     try {
         _jsonString = Cryptography::Decrypt(*text, K());
         if (_jsonString.empty()) _readProblem = "it did not decrypt";
@@ -61,21 +76,41 @@ void SavedObjectFile::LoadJson() {
 }
 
 void SavedObjectFile::WriteJson(std::string json) {
-    std::string cipher = Cryptography::Encrypt(json, K());
     _jsonString = std::move(json);
-    engine::Files::WriteAllTextAtomic(_filePath, cipher);
+    if (!_unreadable.empty()) {
+        SaveStatus::Current().Failed(_filePath, "is not written: it could not be read at start (" + _unreadable + ")");
+        return;
+    }
+    std::string cipher = Cryptography::Encrypt(_jsonString, K());
+    std::string why;
+    if (engine::Files::WriteAllTextAtomic(_filePath, cipher, &why)) SaveStatus::Current().Saved(_filePath);
+    else SaveStatus::Current().Failed(_filePath, "cannot be written: " + why, std::move(cipher));
+}
+
+void SavedObjectFile::RefuseRecord(const records::JsonError& error) {
+    SaveStatus::Current().Failed(_filePath, std::string("is not written: its record has ") + error.what());
+}
+
+void SavedObjectFile::RunOnDefaults() {
+    engine::Log::Always(engine::LogLevel::Warning,
+                        engine::Format("[SavedObject] {0} could not be read ({1}); the defaults apply until the next "
+                                       "start and the file is left as it is",
+                                       _filePath, _unreadable));
 }
 
 void SavedObjectFile::Delete() {
     std::error_code ec;
     std::filesystem::remove(_filePath, ec);
+    SaveStatus::Current().Forget(_filePath);
 }
 
 void SavedObjectFile::KeepAside(std::string_view why) {
     if (!std::filesystem::exists(_filePath)) return;
     if (auto kept = engine::Files::MoveAside(_filePath, "unreadable"))
-        engine::Log::WarningFormat("[SavedObject] {0} could not be read ({1}); kept it as {2} and started from the defaults",
-                                   _filePath, why, kept->filename().string());
+        engine::Log::Always(engine::LogLevel::Warning,
+                            engine::Format("[SavedObject] {0} could not be read ({1}); kept it as {2} and started from "
+                                           "the defaults",
+                                           _filePath, why, kept->filename().string()));
 }
 
 }  // namespace Norra::Toolbox

@@ -30,16 +30,24 @@ public:
     const std::string& JsonString() const { return _jsonString; }
     // Why a file that exists gave no JSON text ("" when it did or when there is none).
     const std::string& ReadProblem() const { return _readProblem; }
+    // The file is there but could not be read at all (a folder, no right to read, an input
+    // error): it is never written or moved, and the record lives in memory only.
+    bool Unreadable() const { return !_unreadable.empty(); }
 
     // Deletes the file if it exists; nothing else changes.
     void Delete();
     // Moves the file, when there is one, aside as "<name>.unreadable-<time>" and logs one warning
     // saying `why`, so that nothing overwrites the player's data without a copy.
     void KeepAside(std::string_view why);
+    // Logs one warning that the file could not be read and the defaults apply in memory.
+    void RunOnDefaults();
 
 protected:
-    // Stores `json` and replaces the file atomically with its cipher text.
+    // Stores `json` and replaces the file atomically with its cipher text; a file that could not
+    // be read is left as it is. Each outcome goes to SaveStatus.
     void WriteJson(std::string json);
+    // A record that cannot be written as JSON: the file keeps its last text.
+    void RefuseRecord(const records::JsonError& error);
 
     std::string _filePath;
     std::string _jsonString;
@@ -51,6 +59,7 @@ private:
     std::string K() const { return Useless(); }
 
     std::string _readProblem;
+    std::string _unreadable;
 };
 
 template <class T>
@@ -61,8 +70,18 @@ public:
     SavedObject() = default;
     explicit SavedObject(std::string_view fileName) : SavedObjectFile(fileName) {}
 
-    // Serialises `data`, keeps the text and rewrites the file.
-    void SaveJson() { WriteJson(records::ToJson(data)); }
+    // Serialises `data`, keeps the text and rewrites the file. A record that has no JSON form (a
+    // float that is not finite) is not written; SaveStatus hears of it.
+    void SaveJson() {
+        std::string json;
+        try {
+            json = records::ToJson(data);
+        } catch (const records::JsonError& e) {
+            RefuseRecord(e);
+            return;
+        }
+        WriteJson(std::move(json));
+    }
     // Replaces `data` with a new record parsed from the last JSON text; throws records::JsonError
     // when the text does not fit the record.
     void LoadData() { data = records::FromJson<T>(_jsonString); }

@@ -13,6 +13,8 @@ public:
     virtual void SaveManual() = 0;
     // Deletes the file and drops the live record until the next Init.
     virtual void Reset() = 0;
+    // Init has run (and Reset has not since): the record is there to read.
+    virtual bool IsLive() const = 0;
 };
 
 }  // namespace Norra::Toolbox

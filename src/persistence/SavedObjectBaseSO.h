@@ -20,25 +20,32 @@ public:
     SavedObject<T> defaultValues;
 
     // Binds to the file named after the asset and reads it. With no file, or one that does not
-    // decrypt or parse (which is first kept aside), the defaults are written. The live record is
+    // decrypt or parse (which is first kept aside), the defaults are written. A file that cannot
+    // be read at all is left as it is and the defaults live in memory only. The live record is
     // always the one parsed from the JSON text.
     void Init() override {
         _savedObject.emplace(Name());
-        std::string problem = _savedObject->ReadProblem();
-        if (_savedObject->IsLoaded()) problem = ParseProblem();
-        if (_savedObject->IsLoaded() && problem.empty()) return;
-        if (!problem.empty()) _savedObject->KeepAside(problem);
+        if (_savedObject->Unreadable()) {
+            _savedObject->RunOnDefaults();
+        } else {
+            std::string problem = _savedObject->ReadProblem();
+            if (_savedObject->IsLoaded()) problem = ParseProblem();
+            if (_savedObject->IsLoaded() && problem.empty()) return;
+            if (!problem.empty()) _savedObject->KeepAside(problem);
+        }
         _savedObject->data = Extensions::ObjectExtensions::DeepCopy(defaultValues.data);
-        _savedObject->SaveJson();
+        _savedObject->SaveJson();  // an unreadable file keeps only the text, in memory
         _savedObject->LoadData();
     }
 
     void SaveManual() override { Live().SaveJson(); }
 
     void Reset() override {
-        if (_savedObject) _savedObject->Delete();
+        if (_savedObject && !_savedObject->Unreadable()) _savedObject->Delete();
         _savedObject.reset();
     }
+
+    bool IsLive() const override { return _savedObject.has_value(); }
 
 protected:
     // The live record itself (not a copy).

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,8 +8,12 @@
 #include "FileHelpers.h"
 #include "persistence/Cryptography.h"
 #include "persistence/SaveLoadManager.h"
+#include "persistence/SaveStatus.h"
 #include "persistence/SavedObjectBaseSO.h"
 #include "persistence/TestSavedObjectSO.h"
+#include "platform/crypto/Base64.h"
+#include "platform/crypto/Cipher.h"
+#include "platform/crypto/Digest.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Scene.h"
 
@@ -120,6 +126,10 @@ TEST(SavedObjectRecovery, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten
         {"abc", "not Base64"},
         {Cryptography::Encrypt("not json", kPassword), "JSON does not fit"},
         {Cryptography::Encrypt(R"({"count":"many"})", kPassword), "JSON does not fit"},
+        {Cryptography::Encrypt(R"({"count":)" + std::string(100000, '[') + std::string(100000, ']') + "}", kPassword),
+         "nested deeper than 256 levels"},
+        {Cryptography::Encrypt(std::string(257, '[') + std::string(257, ']'), kPassword), "nested deeper than 256 levels"},
+        {std::string(5u << 20, 'A'), "longer than 4194304 bytes"},
     };
     for (const auto& [bytes, why] : cases) {
         engine::HeadlessRunner run;
@@ -139,8 +149,11 @@ TEST(SavedObjectRecovery, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten
     }
 }
 
-TEST_F(SavedObjectTest, TheManagerLogsAnObjectThatCannotLoadAndGoesOn) {
+// A save that is there but cannot be read (here a folder in its place) is damaged input: the
+// object runs on its defaults in memory, the path is never written, and saving counts as failing.
+TEST_F(SavedObjectTest, AnUnreadableSaveRunsOnTheDefaultsAndIsNeverOverwritten) {
     std::filesystem::create_directory(run.DataDir() / "broken.zub");
+    std::filesystem::create_directory(run.DataDir() / "broken.zub" / "inside");
     SaveLoadManager* manager = nullptr;
     engine::SceneManager::Register("Scenes/Saves", [&](engine::Scene& scene) {
         manager = engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<SaveLoadManager>();
@@ -150,10 +163,120 @@ TEST_F(SavedObjectTest, TheManagerLogsAnObjectThatCannotLoadAndGoesOn) {
     });
     engine::SceneManager::LoadScene("Scenes/Saves");
 
-    EXPECT_TRUE(run.Logs().Contains("[SaveLoadManager] Cannot load BrokenObjectSO")) << run.Logs().Joined();
+    auto* broken = static_cast<CounterObjectSO*>(manager->GetSavedObjects()[0]);
+    EXPECT_EQ(broken->Data().count, 5);
+    broken->SetCount(6);
+    EXPECT_EQ(broken->Data().count, 6);
+    broken->Reset();
+    EXPECT_TRUE(std::filesystem::is_directory(run.DataDir() / "broken.zub" / "inside"));
+    EXPECT_EQ(FileNames(run.DataDir()), (std::vector<std::string>{"broken.zub", "counter.zub"}));
+    EXPECT_EQ(run.Logs().Count("the defaults apply until the next start and the file is left as it is"), 1)
+        << run.Logs().Joined();
+    EXPECT_TRUE(Norra::Toolbox::SaveStatus::Current().Failing());
+
     auto* counter = static_cast<CounterObjectSO*>(manager->GetSavedObjects()[2]);
     EXPECT_EQ(counter->Data().count, 5);
-    EXPECT_TRUE(std::filesystem::is_directory(run.DataDir() / "broken.zub"));
+    EXPECT_EQ(StoredJson(CounterFile()), R"({"count":5,"note":"new"})");
+}
+
+// A hand-edited save with a stray byte in a text loads as the record it is.
+TEST_F(SavedObjectTest, AStrayByteInATextDoesNotCostTheRecord) {
+    // Encrypt writes only ASCII, so the byte goes in below it.
+    crypto::Bytes key = crypto::Pbkdf2HmacSha1(crypto::AsBytes(kPassword), crypto::AsBytes(Cryptography::Salt()),
+                                               Cryptography::Iterations, Cryptography::KeySize / 8);
+    crypto::Bytes cipher = crypto::AesCbcEncrypt(key, crypto::AsBytes(Cryptography::Vector()),
+                                                 crypto::AsBytes("{\"count\":9,\"note\":\"a\xff" "b\"}"));
+    WriteFile(CounterFile(), crypto::Base64Encode(cipher));
+    auto* counter = MakeCounter();
+    counter->Init();
+    EXPECT_EQ(counter->Data().count, 9);
+    EXPECT_EQ(counter->Data().note, "a\uFFFDb");
+    EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 0) << run.Logs().Joined();
+}
+
+// Saving that stops working is told once on standard error, whatever the log switch says; so is
+// the moment it works again. In between, failures reach the log only.
+TEST_F(SavedObjectTest, SaveFailuresAreToldOnceAndTheOldFilesStay) {
+    auto* counter = MakeCounter();
+    counter->Init();
+    counter->SetCount(1);
+    auto& status = Norra::Toolbox::SaveStatus::Current();
+    std::vector<std::string> told;  // what a sink that honours the switch receives
+    int id = engine::Log::AddSink([&](const engine::LogLine& line) { told.push_back(line.text); });
+    engine::Log::SetEnabled(false);
+
+    auto* other = MakeCounter("OtherObjectSO");
+    other->Init();
+    auto gone = run.DataDir().string() + ".gone";
+    std::filesystem::rename(run.DataDir(), gone);  // the folder goes away under the game
+    counter->SetCount(2);
+    other->SetCount(20);
+    counter->SetCount(3);
+    EXPECT_TRUE(status.Failing());
+    EXPECT_EQ(counter->Data().count, 3);
+    std::filesystem::rename(gone, run.DataDir());
+    EXPECT_EQ(Cryptography::Decrypt(ReadFile(CounterFile()), kPassword), R"({"count":1,"note":"new"})");
+    counter->SetCount(4);
+    EXPECT_FALSE(status.Failing());
+    // The other object's last change was written again with this save.
+    EXPECT_EQ(Cryptography::Decrypt(ReadFile(run.DataDir() / "other.zub"), kPassword), R"({"count":20,"note":"new"})");
+
+    engine::Log::SetEnabled(true);
+    engine::Log::RemoveSink(id);
+    ASSERT_EQ(told.size(), 2u) << run.Logs().Joined();
+    EXPECT_TRUE(told[0].starts_with("[SaveLoadManager] Progress can't be saved: " + CounterFile().string() +
+                                    " cannot be written: No such file or directory"))
+        << told[0];
+    EXPECT_EQ(told[1], "[SaveLoadManager] Progress is being saved again");
+    EXPECT_EQ(run.Logs().Count("Progress can't be saved"), 3);  // the later ones only in the log
+    EXPECT_EQ(Cryptography::Decrypt(ReadFile(CounterFile()), kPassword), R"({"count":4,"note":"new"})");
+}
+
+struct SpeedData {
+    float speed = 1;
+    CHROMA_RECORD(SpeedData, speed)
+};
+class SpeedObjectSO : public Norra::Toolbox::SavedObjectBaseSO<SpeedData> {
+public:
+    float Speed() const { return SavedData().speed; }
+    void SetSpeed(float speed) {
+        SavedData().speed = speed;
+        SaveManual();
+    }
+};
+
+TEST_F(SavedObjectTest, ARecordWithANumberThatIsNotFiniteIsNotWritten) {
+    auto* speed = engine::Assets::Create<SpeedObjectSO>("SpeedObjectSO");
+    speed->Init();
+    speed->SetSpeed(2.5f);
+    speed->SetSpeed(std::nanf(""));
+    EXPECT_TRUE(Norra::Toolbox::SaveStatus::Current().Failing());
+    EXPECT_TRUE(run.Logs().Contains("speed: cannot write NaN")) << run.Logs().Joined();
+    run.Restart();
+    speed = engine::Assets::Create<SpeedObjectSO>("SpeedObjectSO");
+    speed->Init();
+    EXPECT_EQ(speed->Speed(), 2.5f);
+}
+
+// Every reader holds the same record: a manager leaves an object that is already live alone.
+TEST_F(SavedObjectTest, EachObjectIsInitialisedOnceWhicheverManagerComesFirst) {
+    auto* counter = MakeCounter();
+    auto* test = engine::Assets::Create<TestSavedObjectSO>("TestSavedObjectSO");
+    EXPECT_FALSE(counter->IsLive());
+    for (const char* path : {"Scenes/One", "Scenes/Two"})
+        engine::SceneManager::Register(path, [&](engine::Scene& scene) {
+            engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<SaveLoadManager>()->savedObjects = {
+                counter, test};
+        });
+    engine::SceneManager::LoadScene("Scenes/One");
+    ASSERT_TRUE(counter->IsLive());
+    const CounterData* held = &counter->Data();
+    counter->SetCount(12);
+    engine::SceneManager::LoadScene("Scenes/Two", engine::LoadSceneMode::Additive);
+    EXPECT_EQ(&counter->Data(), held);
+    EXPECT_EQ(held->count, 12);
+    counter->Reset();
+    EXPECT_FALSE(counter->IsLive());
 }
 
 TEST_F(SavedObjectTest, TheExampleLogsAndDrawsItsValues) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -22,5 +23,16 @@ private:
 
 // The folder of the test program (config/ and resources/ lie beside it).
 std::filesystem::path BinDir();
+
+// How a program run ended: its exit code, or the signal that stopped it.
+struct ProgramResult {
+    int exitCode = -1;  // -1 when it did not exit
+    int signal = 0;
+    std::string out, err;
+};
+// Runs a program of BinDir() with `args`, `input` on standard input, and its outputs collected
+// through files in `io`.
+ProgramResult RunProgram(const std::string& name, std::vector<std::string> args, const std::string& input,
+                         const std::filesystem::path& io);
 
 }  // namespace testsupport

@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 
@@ -14,8 +11,6 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
 
-extern char** environ;
-
 namespace {
 
 using Norra::Toolbox::Cryptography;
@@ -23,10 +18,7 @@ using Norra::Toolbox::Encryption;
 using Norra::Toolbox::SavedObjectFile;
 using Norra::Toolbox::TestSavedObjectSO;
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Result = testsupport::ProgramResult;
 
 std::string Read(const std::filesystem::path& path) { return engine::Files::ReadAllText(path).value_or(""); }
 void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -38,28 +30,7 @@ protected:
 
     // Runs the tool with `input` on standard input.
     Result Tool(std::vector<std::string> args, const std::string& input = "") {
-        Write(io / "stdin", input);
-        std::string program = (testsupport::BinDir() / "chroma-save").string();
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, (io / "stdin").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        Result result;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = Read(io / "stdout");
-        result.err = Read(io / "stderr");
-        return result;
+        return testsupport::RunProgram("chroma-save", std::move(args), input, io.Path());
     }
     std::string SaveFile() const { return (run.DataDir() / "testsaved.zub").string(); }
 };

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     records::Json list;
     try {
-        list = records::detail::Parse(*text);
+        list = records::ParseJson(*text);
     } catch (const records::JsonError& e) {
         std::fprintf(stderr, "chroma-events: %s: %s\n", listFile.c_str(), e.what());
         return 1;

@@ -3,8 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "persistence/Cryptography.h"
@@ -37,8 +35,9 @@ void LoadProfile(const std::string& given) {
 }
 
 std::string DecryptSave(const std::string& file) {
-    auto text = engine::Files::ReadAllText(file);
-    if (!text || !std::filesystem::is_regular_file(file)) throw ToolError("cannot read " + file);
+    std::string why;
+    auto text = engine::Files::ReadAllText(file, &why, records::ParseLimits::kMaxBytes);
+    if (!text) throw ToolError("cannot read " + file + ": " + why);
     std::optional<std::string> json;
     try {
         json = Cryptography::TryDecrypt(*text, SavePassword());
@@ -46,15 +45,18 @@ std::string DecryptSave(const std::string& file) {
         throw ToolError(file + " is not a save file: its text is not Base64");
     }
     if (!json) throw ToolError(file + " does not decrypt with this profile's save key (another key, or a damaged file)");
-    if (!records::Json::accept(*json)) throw ToolError(file + " decrypts to text that is not JSON (another key, or a damaged file)");
+    if (!records::TryParseJson(*json, &why))
+        throw ToolError(file + " decrypts to text that is " + why + " (another key, or a damaged file)");
     return *json;
 }
 
 void EncryptSave(const std::string& file) {
-    std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    records::Json json = records::Json::parse(input, nullptr, false);
-    if (json.is_discarded()) throw ToolError("standard input is not JSON text");
-    std::string cipher = Cryptography::Encrypt(json.dump(), SavePassword());
+    std::string why;
+    auto input = engine::Files::ReadAllText("/dev/stdin", &why, records::ParseLimits::kMaxBytes);
+    if (!input) throw ToolError("cannot read standard input: " + why);
+    auto json = records::TryParseJson(*input, &why);
+    if (!json) throw ToolError("standard input is " + why);
+    std::string cipher = Cryptography::Encrypt(json->dump(-1, ' ', false, records::Json::error_handler_t::replace), SavePassword());
     if (!engine::Files::WriteAllTextAtomic(file, cipher)) throw ToolError("cannot write " + file);
 }
 

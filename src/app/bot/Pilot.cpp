@@ -67,6 +67,11 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const gameplay::PlayerMove& move = *ball.move;
     leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
     See(ball, field);
+    // With no physics step in this frame, a tap now moves the ball just as one in the last frame
+    // would have: that frame's judgement holds.
+    const long long frame = engine::Time::FrameCount();
+    if (StepsThisFrame() == 0 && judgedFrame_ == frame - 1) return false;
+    judgedFrame_ = frame;
     const float y = move.transform().Position().y, speed = move.speed;
     const float floor = ball.camera->transform().Position().y + ball.killZoneTop + ball.radius + 2 * kMargin;
     const std::vector<Interval> zones = Zones(floor);
@@ -172,8 +177,9 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
     SceneObject* root = field.Owner();
     for (int i = 0; i < root->ChildCount(); ++i) {
         SceneObject* item = root->GetChild(i);
+        if (!item->ActiveSelf()) continue;
         const float itemY = item->transform().Position().y;
-        if (!item->ActiveSelf() || itemY < at.y - kSightBelow || itemY > at.y + kSightAbove) continue;
+        if (itemY < at.y - kSightBelow || itemY > at.y + kSightAbove) continue;
         const Item& seen = ItemOf(item, *ball.view);
         if (gameplay::ColorChanger* changer = seen.changer) {
             if (changer->collider2D && changer->collider2D->Enabled())
@@ -222,14 +228,14 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
               [](const Live& a, const Live& b) { return a.band.lo < b.band.lo; });
 }
 
-const Affine2D& Pilot::Live::ToLocal(int step) {
-    const size_t index = static_cast<size_t>(step) / 2 - 1;  // steps 2, 4, 6, ... are checked
+// Works out the steps ahead up to `index`.
+void Pilot::Live::LookAhead(size_t index) {
+    auto ahead = [](const Affine2D& m) { return Ahead{m, std::sqrt(std::fabs(m.a * m.d - m.b * m.c))}; };
     if (toLocal.empty()) {
-        toLocal.push_back(toLocalNow * ScaleMotion(motion, share));
+        toLocal.push_back(ahead(toLocalNow * ScaleMotion(motion, share)));
         twoStepsBack = ScaleMotion(motion, 2 * share);
     }
-    while (toLocal.size() <= index) toLocal.push_back(toLocal.back() * twoStepsBack);
-    return toLocal[index];
+    while (toLocal.size() <= index) toLocal.push_back(ahead(toLocal.back().toLocal * twoStepsBack));
 }
 
 namespace {
@@ -337,16 +343,24 @@ Pilot::Plan Pilot::Climb(int firstTap, Interval to, float tapSpeed) const {
 // The first step at which the plan meets a segment of another colour or the kill zone, or one
 // past its horizon. Until its first tap a plan follows the ball's fall, worked out once a frame.
 int Pilot::FirstHit(const Ball& ball, const Plan& plan) {
-    if (plan.firstTap <= 1) return Follow(ball, plan, Start(ball), 1, nullptr);
+    if (plan.firstTap == 1) return Follow(ball, plan, Start(ball), 1, nullptr);
     if (fallFrame_ != engine::Time::FrameCount()) {
         fallFrame_ = engine::Time::FrameCount();
         fall_.clear();
         fallHit_ = Follow(ball, {0, kInfinity, 0, -kInfinity, kMaxSteps}, Start(ball), 1, &fall_);
     }
-    if (fallHit_ < plan.firstTap) return fallHit_;
-    Path from = fall_[static_cast<size_t>(plan.firstTap - 1)];
+    // The step of the plan's first tap: its own, or the first hover tap along the fall.
+    int tapStep = plan.firstTap;
+    if (tapStep == 0) {
+        tapStep = 1;
+        while (tapStep <= fallHit_ && tapStep <= plan.horizon &&
+               !(fall_[static_cast<size_t>(tapStep - 1)].speed <= 0 && fall_[static_cast<size_t>(tapStep - 1)].y <= plan.hoverAt))
+            ++tapStep;
+    }
+    if (fallHit_ < tapStep || tapStep > plan.horizon) return std::min(fallHit_, plan.horizon + 1);
+    Path from = fall_[static_cast<size_t>(tapStep - 1)];
     from.arrived = from.highest >= plan.climbTo;
-    return Follow(ball, plan, from, plan.firstTap, nullptr);
+    return Follow(ball, plan, from, tapStep, nullptr);
 }
 
 Pilot::Path Pilot::Start(const Ball& ball) {
@@ -387,9 +401,8 @@ int Pilot::Follow(const Ball& ball, const Plan& plan, Path path, int firstStep, 
         for (size_t i = 0; i < liveCount_ && live_[i].band.lo <= y; ++i) {  // in order of their lowest reach
             Live& hazard = live_[i];
             if (hazard.tracked->color == path.color || y > hazard.band.hi) continue;
-            const Affine2D& toLocal = hazard.ToLocal(step);
-            const float localRadius = checked * std::sqrt(std::fabs(toLocal.a * toLocal.d - toLocal.b * toLocal.c));
-            if (hazard.tracked->shape.Touches(toLocal.Apply({x, y}), localRadius)) return step;
+            const Live::Ahead& ahead = hazard.ToLocal(step);
+            if (hazard.tracked->shape.Touches(ahead.toLocal.Apply({x, y}), checked * ahead.scale)) return step;
         }
     }
     return plan.horizon + 1;

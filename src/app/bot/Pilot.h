@@ -54,12 +54,21 @@ private:
         // World to shape space at the checked steps ahead (every other one), worked out as far
         // as a plan looks.
         engine::Affine2D toLocalNow;
-        std::vector<engine::Affine2D> toLocal;
+        struct Ahead {
+            engine::Affine2D toLocal;
+            float scale;  // of lengths, into shape space
+        };
+        std::vector<Ahead> toLocal;
         engine::Affine2D motion;  // over the last frame
         float share = 0;          // of that motion in one step, undone
         engine::Affine2D twoStepsBack;
         // At the start of step `step` (1 is the next).
-        const engine::Affine2D& ToLocal(int step);
+        const Ahead& ToLocal(int step) {
+            const size_t index = static_cast<size_t>(step) / 2 - 1;  // steps 2, 4, 6, ... are checked
+            if (index >= toLocal.size()) LookAhead(index);
+            return toLocal[index];
+        }
+        void LookAhead(size_t index);
     };
     struct Changer {
         float y, reach;
@@ -114,6 +123,7 @@ private:
     std::vector<Changer> changers_;
     std::vector<Interval> danger_;
     float leapHeight_ = 0;
+    long long judgedFrame_ = -1;  // the last frame that weighed its plans
     // The ball's path with no tap, in this frame.
     long long fallFrame_ = -1;
     std::vector<Path> fall_;

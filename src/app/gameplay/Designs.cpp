@@ -53,6 +53,7 @@ template <class C>
 C* Trigger(SceneObject& o) {
     auto* collider = o.AddBehaviour<C>();
     collider->SetIsTrigger(true);
+    collider->SetLayer(RunLayers::Field);
     return collider;
 }
 
@@ -341,7 +342,9 @@ void BuildBall(SceneObject& ball, const RunAssets& assets) {
     auto* picture = ball.AddBehaviour<render::SpriteRenderer>();
     picture->sortingOrder = 5;
     auto* body = ball.AddBehaviour<engine::Rigidbody2D>();
-    Trigger<engine::CircleCollider2D>(ball)->SetRadius(FieldTuning::ballColliderRadius / scale);
+    auto* collider = Trigger<engine::CircleCollider2D>(ball);
+    collider->SetRadius(FieldTuning::ballColliderRadius / scale);
+    collider->SetLayer(RunLayers::Ball);
 
     auto* view = ball.AddBehaviour<gameplay::PlayerView>();
     view->skinDataSO = assets.skinDataSO;

@@ -26,6 +26,13 @@ struct FieldTuning {
     static constexpr float ballColliderRadius = 0.17f;  // a little inside the picture: near misses pass
 };
 
+// Physics layers of the run: the field's parts (and the kill zone) meet only the ball, whose
+// contacts are all that the run answers.
+struct RunLayers {
+    static constexpr int Field = 1;
+    static constexpr int Ball = 2;
+};
+
 inline const std::vector<gameplay::SingleColor> kRunColors{gameplay::SingleColor::Blue, gameplay::SingleColor::Green,
                                                            gameplay::SingleColor::Red, gameplay::SingleColor::Yellow};
 

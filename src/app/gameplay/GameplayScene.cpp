@@ -21,6 +21,7 @@
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Art.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -48,12 +49,14 @@ SceneObject* MakeCamera(engine::Scene& scene, SceneObject* ball) {
     view->backgroundColor = render::Palette::Background;
     camera->AddBehaviour<gameplay::CameraFollow>()->player = ball;
     camera->AddBehaviour<gameplay::CameraShake>();  // after the follow
+    camera->AddBehaviour<gameplay::ScreenFlash>()->camera = view;
 
     SceneObject* killZone = SceneObject::Create("KillZone", camera);
     killZone->SetTag("PlayerDestroy");
     killZone->transform().SetLocalPosition({0, -kViewHalfHeight - 0.8f, 10});
     auto* trigger = killZone->AddBehaviour<engine::BoxCollider2D>();
     trigger->SetIsTrigger(true);
+    trigger->SetLayer(RunLayers::Field);
     trigger->SetSize({14, 1});
     return camera;
 }
@@ -79,7 +82,6 @@ struct Labels {
     gameplay::ScoreView* score;
     gameplay::BestScoreView* best;
     SceneObject* tapHint;
-    gameplay::ScreenFlash* flash;
 };
 
 constexpr float kBandHeight = 200;  // reference pixels of the 1920 tall screen
@@ -125,13 +127,7 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 270}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
 
-    SceneObject* flashObject = ui::NewUIObject("Flash", canvas);
-    ui::RectTransform::Of(flashObject)->Stretch();
-    auto* flashImage = flashObject->AddBehaviour<ui::Image>();
-    flashImage->raycastTarget = false;
-    auto* flash = flashObject->AddBehaviour<gameplay::ScreenFlash>();
-    flash->image = flashImage;
-    return {score, best, hint->Owner(), flash};
+    return {score, best, hint->Owner()};
 }
 
 // The run's behaviours that the listeners pair with the channels.
@@ -145,6 +141,7 @@ struct Run {
     gameplay::ParticleController* particles;
     Labels labels;
     gameplay::CameraShake* shake;
+    gameplay::ScreenFlash* flash;
     gameplay::FieldFreeze* freeze;
     gameplay::BurstSpawner* starPop;
     gameplay::BurstSpawner* colorBurst;
@@ -159,7 +156,7 @@ void WireFeedback(SceneObject& listeners, const Run& run, const RunAssets& asset
     Listen(listeners, assets.onStarCollected, punch, [punch] { punch->Punch(); });
     Listen(listeners, assets.onChangeColor, run.colorBurst, [burst = run.colorBurst] { burst->Spawn(); });
     Listen(listeners, assets.onFailGame, run.shake, [shake = run.shake] { shake->Shake(); });
-    Listen(listeners, assets.onFailGame, run.labels.flash, [flash = run.labels.flash] { flash->Flash(); });
+    Listen(listeners, assets.onFailGame, run.flash, [flash = run.flash] { flash->Flash(); });
     Listen(listeners, assets.onFailGame, run.freeze, [freeze = run.freeze] { freeze->Freeze(); });
     Listen(listeners, assets.onContinueGame, run.freeze, [freeze = run.freeze] { freeze->Thaw(); });
     Listen(listeners, assets.onCurrentScoreChanged, run.pace, [pace = run.pace] { pace->OnCurrentScoreChanged(); });
@@ -209,7 +206,9 @@ gameplay::ObstacleSpawn* MakeField(engine::Scene& scene, const DesignSet& design
 }  // namespace
 
 void BuildGameplayScene(engine::Scene& scene) {
+    AddRunSaveLoadManager(scene);  // saves of a scene loaded alone; otherwise the first scene's
     const RunAssets assets = GetRunAssets();
+    engine::PhysicsWorld2D::Current().SetLayersMeet(RunLayers::Field, RunLayers::Field, false);
     Run run{};
     run.pace = SceneObject::CreateIn(scene, "Pace")->AddBehaviour<FieldPace>();
     run.pace->scoreDataSO = assets.scoreDataSO;
@@ -234,6 +233,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     run.particles->player = run.ball;
     run.labels = MakeLabels(scene, assets);
     run.shake = run.follow->GetBehaviour<gameplay::CameraShake>();
+    run.flash = run.follow->GetBehaviour<gameplay::ScreenFlash>();
     SceneObject* feedback = SceneObject::CreateIn(scene, "Feedback");
     run.freeze = feedback->AddBehaviour<gameplay::FieldFreeze>();
     run.freeze->field = run.field->Owner();

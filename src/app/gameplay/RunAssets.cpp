@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "persistence/SaveLoadManager.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/Scene.h"
 
 namespace app {
 
@@ -15,9 +17,7 @@ T* Channel(const std::string& name) {
 template <class T>
 T* Saved(const std::string& name, const std::function<void(T&)>& configure = {}) {
     if (T* found = engine::Assets::Get<T>(name)) return found;
-    T* created = engine::Assets::Create<T>(name, configure);
-    created->Init();
-    return created;
+    return engine::Assets::Create<T>(name, configure);
 }
 }  // namespace
 
@@ -39,6 +39,13 @@ RunAssets GetRunAssets() {
     });
     a.skinDataSO = Saved<gameplay::SkinDataSO>("SkinDataSO");
     return a;
+}
+
+void AddRunSaveLoadManager(engine::Scene& scene) {
+    const RunAssets run = GetRunAssets();
+    auto* manager =
+        engine::SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
+    manager->savedObjects = {run.scoreDataSO, run.skinDataSO};
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "gameplay/data/ScoreDataSO.h"
 #include "gameplay/data/SkinDataSO.h"
+#include "platform/engine/Scene.h"
 #include "toolbox/events/BaseGameEvent.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -24,7 +25,11 @@ struct RunAssets {
     gameplay::SkinDataSO* skinDataSO;
 };
 
-// The run's assets of the current world; saved objects made here are initialised at once.
+// The run's assets of the current world. Its saved objects are initialised by the save manager
+// of the first scene that wakes one (AddRunSaveLoadManager), never here.
 RunAssets GetRunAssets();
+// Adds the save manager of the run's saved objects to a scene; make it the scene's first object,
+// so that it wakes before the behaviours that read them.
+void AddRunSaveLoadManager(engine::Scene& scene);
 
 }  // namespace app

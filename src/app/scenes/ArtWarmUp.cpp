@@ -14,6 +14,9 @@ void ArtWarmUp::Awake() {
     jobs_.emplace_back([] { Art::Star(); });
     jobs_.emplace_back([] { Art::ColorChanger(); });
     jobs_.emplace_back([] { Art::Disc(); });
+    jobs_.emplace_back([] { Art::RoundedPanel(); });
+    for (int icon = 0; icon <= static_cast<int>(render::Icon::Back); ++icon)
+        jobs_.emplace_back([icon] { Art::IconSprite(static_cast<render::Icon>(icon)); });
     for (audio::Sound sound : {audio::Sound::Tap, audio::Sound::Fail, audio::Sound::Star, audio::Sound::ColorChange})
         jobs_.emplace_back([sound] { audio::SoundBank::Get(sound); });
 }

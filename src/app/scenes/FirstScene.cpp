@@ -2,11 +2,14 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/rewards/RewardsAssets.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/Motion.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -51,7 +54,7 @@ void AddTransition(engine::Scene& scene) {
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
     uikit::MakeTitle(black->Owner(), {0, 120});
-    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -90}, 110, -300);
+    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -110}, 150, -300);
     auto* group = black->Owner()->AddBehaviour<ui::CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
@@ -80,6 +83,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     const AdAssets ads = GetAdAssets();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
+    for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
 }
 
 // The connectivity checker that later screens ask through its singleton.
@@ -110,12 +114,14 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
     AddSplash(scene, assets);
     AddSceneLoader(scene, assets);
     AddTransition(scene);
     AddAds(scene);
+    AddSaveNotice(scene);
     AddAnalytics(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();

@@ -1,5 +1,6 @@
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/AnalyticsWiring.h"
+#include "app/rewards/RewardsScene.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -64,7 +65,8 @@ void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
     Bind(uikit::MakeIconButton(panel, "SettingsBtn", "SETTINGS", Icon::Settings, column.Next(kWide), kWide,
                                Palette::Panel),
          menu, &MenuUIController::OnSettingsBtnClicked);
-    menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -880});
+    AddPlumoRedirectionButton(panel, {310, 830});
+    menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -775});
     menu->menuPanel = panel;
 }
 

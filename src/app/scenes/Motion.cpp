@@ -20,7 +20,7 @@ void Spin::Update() {
 void GrowIn::Start() {
     const engine::Vector3 size = transform().LocalScale();
     transform().SetLocalScale(size * from);
-    tween::Tween::Scale(transform(), size, duration).SetEase(tween::Ease::OutBack).SetDelay(delay).SetUpdate(true);
+    tween::Tween::Scale(transform(), size, duration).SetEase(tween::Ease::OutBack).SetDelay(delay);
 }
 
 void PressIn::Awake() { size_ = transform().LocalScale(); }

@@ -1,6 +1,7 @@
 #pragma once
-// Small motions of the screens: a picture that keeps turning, and an entrance that grows an
-// object into place. Both run on real time, so they move while the game is paused too.
+// Small motions of the screens: a picture that keeps turning (on real time, so it turns while
+// the game is paused too), an entrance that grows an object into place (on game time, whose
+// steps are bounded, so a slow first frame does not swallow it), and buttons that sink while held.
 
 #include "platform/engine/Behaviour.h"
 
@@ -18,7 +19,7 @@ public:
 class GrowIn : public engine::Behaviour {
 public:
     float from = 0.6f;
-    float duration = 0.45f;
+    float duration = 0.6f;
     float delay = 0;
 
     void Start() override;

@@ -31,7 +31,8 @@ float PlayerMove::LeapHeight(float speed, float gravity, float step) {
     if (speed <= gravity) return 0;
     // The steps that still rise: speed - k * gravity > 0 for k = 1 .. n.
     const double n = std::ceil(static_cast<double>(speed) / gravity) - 1;
-    return static_cast<float>(4.0 * step * (n * speed - gravity * n * (n + 1) / 2));
+    const double height = 4.0 * step * (n * speed - gravity * n * (n + 1) / 2);
+    return height < std::numeric_limits<float>::max() ? static_cast<float>(height) : std::numeric_limits<float>::infinity();
 }
 
 void PlayerMove::Start() {

@@ -1,26 +1,26 @@
 #include "gameplay/feedback/ScreenFlash.h"
 
-#include "gameplay/feedback/Fade.h"
+#include "platform/tween/Tween.h"
 
 namespace gameplay {
 
-void ScreenFlash::Awake() {
-    if (image) image->SetEnabled(false);
-}
-
 void ScreenFlash::Flash() {
-    if (!image) return;
+    if (!camera) return;
+    if (!flashing_) background_ = camera->backgroundColor;
+    flashing_ = true;
     tween::Tweens::Kill(this);
-    engine::Ref<ui::Image> picture = image;
-    engine::Color c = picture->Color();
-    c.a = peakAlpha;
-    picture->SetColor(c);
-    picture->SetEnabled(true);
-    FadeAlpha(picture, 0.f, duration)
+    engine::Ref<render::Camera> view = camera;
+    view->backgroundColor = flashColor;
+    tween::Tween::To([view] { return view ? view->backgroundColor : engine::Color(); },
+                     [view](engine::Color c) {
+                         if (view) view->backgroundColor = c;
+                     },
+                     background_, duration)
         .SetTarget(this)
         .SetUpdate(true)
-        .OnComplete([picture] {
-            if (picture) picture->SetEnabled(false);
+        .OnComplete([this, view] {
+            if (view) view->backgroundColor = background_;  // exactly as it was
+            flashing_ = false;
         });
 }
 

@@ -94,6 +94,7 @@ private:
     bool startPending_ = false;
     bool live_ = false;
     bool destroying_ = false;
+    unsigned char frameCalls_ = kAllFrameCalls;
     int liveIndex_ = -1;
     std::vector<std::shared_ptr<RoutineEntry>> routines_;
     struct Invocation {

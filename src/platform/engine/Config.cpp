@@ -32,17 +32,18 @@ std::filesystem::path Config::DefaultProfilePath() {
 bool Config::Load(const std::filesystem::path& file) {
     ConfigState& s = State();
     s.loaded = true;
-    auto text = Files::ReadAllText(file);
+    std::string why;
+    auto text = Files::ReadAllText(file, &why, records::ParseLimits::kMaxBytes);
     if (!text) {
-        Log::Error("Cannot read settings file " + file.string());
+        Log::Error("Cannot read settings file " + file.string() + ": " + why);
         return false;
     }
-    Json parsed = Json::parse(*text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        Log::Error("Settings file " + file.string() + " is not a JSON object");
+    std::optional<Json> parsed = records::TryParseJson(*text, &why);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("Settings file " + file.string() + " is not a JSON object" + (parsed ? "" : ": " + why));
         return false;
     }
-    s.root = std::move(parsed);
+    s.root = std::move(*parsed);
     s.from = file;
     return true;
 }

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Record.h"
 
 namespace engine {
 
 class Config {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = records::Json;
 
     // Reads a profile; on failure logs an error, keeps the previous settings and returns false.
     static bool Load(const std::filesystem::path& file);
@@ -24,12 +24,20 @@ public:
     static std::filesystem::path DefaultProfilePath();
 
     static const Json* Find(std::string_view pointer);
+    // The value at `pointer`, or `fallback` when it is missing or not of that kind (numbers must
+    // fit the type: 2.5 or 1e300 are no int).
     template <class T>
     static T Get(std::string_view pointer, T fallback) {
         const Json* v = Find(pointer);
         if (!v) return fallback;
         try {
-            return v->get<T>();
+            if constexpr (std::is_arithmetic_v<T>) {
+                T value = fallback;
+                records::FromJsonValueOverwrite(*v, value);
+                return value;
+            } else {
+                return v->get<T>();
+            }
         } catch (const std::exception&) {
             return fallback;
         }

@@ -1,27 +1,67 @@
 #include "platform/engine/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "platform/engine/Log.h"
 
 namespace engine::Files {
 
-std::optional<std::string> ReadAllText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+namespace {
+std::nullopt_t Failed(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+}
+
+// The text of one of our temporary files: "." + name + ".tmp-" + six characters of mkstemp.
+bool IsTempFileName(const std::string& name) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr size_t kSuffix = 6;
+    if (name.size() < 1 + 1 + kMark.size() + kSuffix || name[0] != '.') return false;
+    size_t mark = name.size() - kSuffix - kMark.size();
+    if (name.compare(mark, kMark.size(), kMark) != 0) return false;
+    for (size_t i = mark + kMark.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> ReadAllText(const fs::path& path, std::string* error, std::uintmax_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failed(error, std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return Failed(error, "it is a folder");
+    }
+    std::string text;
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= maxBytes)
+        text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return Failed(error, std::strerror(err));
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return Failed(error, "it is longer than " + std::to_string(maxBytes) + " bytes");
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 namespace {
@@ -49,14 +89,16 @@ void SyncDirectory(const fs::path& dir) {
 }
 }  // namespace
 
-bool WriteAllTextAtomic(const fs::path& path, std::string_view content) {
+bool WriteAllTextAtomic(const fs::path& path, std::string_view content, std::string* error) {
+    auto fail = [&](int err) {
+        Log::Error("Cannot write " + path.string() + ": " + std::strerror(err));
+        if (error) *error = std::strerror(err);
+        return false;
+    };
     fs::path dir = path.parent_path();
     std::string tmpl = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        Log::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
-        return false;
-    }
+    if (fd < 0) return fail(errno);
     bool ok = WriteFully(fd, content) && ::fsync(fd) == 0;
     int err = errno;
     ok = (::close(fd) == 0) && ok;
@@ -66,8 +108,7 @@ bool WriteAllTextAtomic(const fs::path& path, std::string_view content) {
     }
     if (!ok) {
         ::unlink(tmpl.c_str());
-        Log::Error("Cannot write " + path.string() + ": " + std::strerror(err));
-        return false;
+        return fail(err);
     }
     SyncDirectory(dir);
     return true;
@@ -106,7 +147,23 @@ bool EnsureWritableDirectory(const fs::path& dir, std::string* error) {
     }
     ::close(fd);
     ::unlink(probe.c_str());
+    RemoveStaleTempFiles(dir);
     return true;
+}
+
+int RemoveStaleTempFiles(const fs::path& dir, std::chrono::seconds age) {
+    int removed = 0;
+    std::error_code ec;
+    auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTempFileName(it->path().filename().string())) continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        auto changed = fs::last_write_time(it->path(), fileEc);
+        if (fileEc || now - changed < age) continue;
+        if (fs::remove(it->path(), fileEc)) ++removed;
+    }
+    return removed;
 }
 
 fs::path ExecutableDir() {

@@ -2,6 +2,8 @@
 // File helpers that keep data safe: whole-file reads, atomic replacement, keeping a damaged file
 // aside before anything overwrites it.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,15 +13,22 @@ namespace engine::Files {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadAllText(const fs::path& path);
+// The whole file, or nothing when it cannot be read (a folder, no right to read, an input error)
+// or is longer than `maxBytes`; `error` then says why.
+std::optional<std::string> ReadAllText(const fs::path& path, std::string* error = nullptr,
+                                       std::uintmax_t maxBytes = UINTMAX_MAX);
 // Writes to a temporary file in the same folder, flushes it, and renames it over `path`: a crash
-// at any moment leaves the old content or the new one. Returns false (and logs) on failure.
-bool WriteAllTextAtomic(const fs::path& path, std::string_view content);
+// at any moment leaves the old content or the new one. Returns false (and logs, and puts the
+// reason in `error`) on failure; the old file is then untouched.
+bool WriteAllTextAtomic(const fs::path& path, std::string_view content, std::string* error = nullptr);
 // Renames `path` to "<name>.<reason>-<UTC time>[-n]" beside it and returns the new path.
 std::optional<fs::path> MoveAside(const fs::path& path, std::string_view reason);
-// Creates the folder (and parents) and checks that a file can be written in it.
+// Opens a data folder: creates it (and parents), checks that a file can be written in it, and
+// removes the temporary files that interrupted atomic writes left there.
 bool EnsureWritableDirectory(const fs::path& dir, std::string* error = nullptr);
+// Removes the temporary files of WriteAllTextAtomic (".<name>.tmp-XXXXXX") in `dir` that have not
+// changed for `age`: no write in progress is that slow. Returns how many went.
+int RemoveStaleTempFiles(const fs::path& dir, std::chrono::seconds age = std::chrono::minutes(5));
 
 // The folder of the running executable.
 fs::path ExecutableDir();

@@ -32,15 +32,21 @@ const char* Prefix(LogLevel level) {
 }
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+void Deliver(LogLevel level, std::string_view text, bool always) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     LogLine line{level, std::string(text)};
-    if (s.enabled && s.console) std::fprintf(stderr, "%s%s\n", Prefix(level), line.text.c_str());
+    bool on = s.enabled || always;
+    if (on && s.console) std::fprintf(stderr, "%s%s\n", Prefix(level), line.text.c_str());
     auto sinks = s.sinks;  // a sink may add or remove sinks
     for (const auto& e : sinks)
-        if (s.enabled || e.evenWhenOff) e.sink(line);
+        if (on || e.evenWhenOff) e.sink(line);
 }
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) { Deliver(level, text, false); }
+void Log::Always(LogLevel level, std::string_view text) { Deliver(level, text, true); }
 
 void Log::SetEnabled(bool on) { State().enabled = on; }
 bool Log::Enabled() { return State().enabled; }

@@ -33,6 +33,9 @@ public:
     static void ErrorFormat(std::string_view f, const A&... a) { Write(LogLevel::Error, Format(f, a...)); }
 
     static void Write(LogLevel level, std::string_view text);
+    // A line the person running the program must see even while the log switch is off (a
+    // damaged file kept aside, progress that cannot be saved): standard error and every sink.
+    static void Always(LogLevel level, std::string_view text);
 
     // The engine's log switch: while off, only sinks added with evenWhenOff receive lines.
     static void SetEnabled(bool on);

@@ -1,7 +1,9 @@
 #pragma once
 // The key-value preferences store: integers, floats and strings by key, kept in one JSON file
 // in the data folder ("prefs.json") and replaced atomically on every write. A damaged file is
-// kept aside and the defaults apply.
+// kept aside and the defaults apply; one damaged entry costs only itself. A value that cannot be
+// stored (a float that is not finite, a key or text that is not UTF-8) is refused with a warning
+// and nothing changes.
 
 #include <string>
 #include <string_view>

@@ -166,6 +166,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return const_cast<SceneObject*>(cur == this ? nullptr : cur);
 }
 
+void SceneObject::SetFrameCalls(Behaviour* behaviour, unsigned char calls) { behaviour->frameCalls_ = calls; }
+
 void SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> behaviour) {
     Behaviour* b = behaviour.get();
     b->owner_ = this;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,20 @@ class Collider2D;
 
 // Builds the content of a prefab under its root object (children, behaviours, fields).
 using PrefabFunction = std::function<void(class SceneObject& root)>;
+
+
+// The frame calls that a behaviour type declares itself (or through a base between it and
+// Behaviour): the frame skips the empty ones it only inherits.
+enum FrameCall : unsigned char { kFixedUpdateCall = 1, kUpdateCall = 2, kLateUpdateCall = 4, kAllFrameCalls = 7 };
+template <class T>
+constexpr unsigned char FrameCallsOf() {
+    using Plain = void (Behaviour::*)();
+    unsigned char calls = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) calls |= kFixedUpdateCall;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) calls |= kUpdateCall;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) calls |= kLateUpdateCall;
+    return calls;
+}
 
 class SceneObject final : public Object {
 public:
@@ -56,6 +71,7 @@ public:
     T* AddBehaviour(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        SetFrameCalls(raw, FrameCallsOf<T>());
         AttachBehaviour(std::move(owned));
         return raw;
     }
@@ -119,6 +135,7 @@ private:
 
     explicit SceneObject(std::string name);
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
+    static void SetFrameCalls(Behaviour* behaviour, unsigned char calls);
     static bool IsBehaviourDestroying(const Behaviour* b);
     template <class F>
     void Walk(bool includeInactive, F&& fn) const {

@@ -123,11 +123,11 @@ void World::CompactLive() {
     liveHasHoles_ = false;
 }
 
-void World::ForEachLive(const char* point, void (Behaviour::*method)()) {
+void World::ForEachLive(const char* point, void (Behaviour::*method)(), unsigned char call) {
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = live_[i];
-        if (!b || !b->started_) continue;
+        if (!b || !b->started_ || !(b->frameCalls_ & call)) continue;
         try {
             (b->*method)();
         } catch (const std::exception& e) {
@@ -404,7 +404,7 @@ void World::Frame() {
     const int maxSteps = std::max(1, static_cast<int>(std::ceil(t.maximumDeltaTime / t.fixedDeltaTime)));
     while (t.fixedDeltaTime > 0 && t.accumulator + 1e-9 >= t.fixedDeltaTime && steps < maxSteps) {
         t.inFixedStep = true;
-        ForEachLive("FixedUpdate", &Behaviour::FixedUpdate);
+        ForEachLive("FixedUpdate", &Behaviour::FixedUpdate, kFixedUpdateCall);
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->PhysicsStep(static_cast<float>(t.fixedDeltaTime));
         t.inFixedStep = false;
@@ -414,10 +414,10 @@ void World::Frame() {
     }
     if (steps == maxSteps) t.accumulator = std::min(t.accumulator, t.fixedDeltaTime);
 
-    ForEachLive("Update", &Behaviour::Update);
+    ForEachLive("Update", &Behaviour::Update, kUpdateCall);
     ResumeRoutines(false);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterRoutines();
-    ForEachLive("LateUpdate", &Behaviour::LateUpdate);
+    ForEachLive("LateUpdate", &Behaviour::LateUpdate, kLateUpdateCall);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
     ResumeRoutines(true);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();

@@ -139,7 +139,7 @@ private:
     void StopRoutinesOf(Behaviour* b, bool deactivating);
     template <class F>
     void Guard(const Behaviour* b, const char* point, F&& f);
-    void ForEachLive(const char* point, void (Behaviour::*method)());
+    void ForEachLive(const char* point, void (Behaviour::*method)(), unsigned char call);
     void RunStarts();
     void ResumeRoutines(bool endOfFrame);
     void RunPendingDestroys();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Screen.h"
+
 namespace input {
 
 void InputSystem::Input() {
@@ -55,6 +57,11 @@ void InputSystem::PushKey(Key key) { pendingKeys_.push_back(key); }
 std::optional<engine::Vector2> InputSystem::LocateButton(std::string_view name) const {
     if (!locator_) return std::nullopt;
     return locator_(name);
+}
+
+engine::Vector2 InputSystem::FromWindowPixels(engine::Vector2 windowPixel) const {
+    if (windowMapping_) return windowMapping_(windowPixel);
+    return {windowPixel.x, static_cast<float>(engine::Screen::Height()) - windowPixel.y};
 }
 
 bool InputSystem::KeyDown(Key key) const {

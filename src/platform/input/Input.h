@@ -51,6 +51,12 @@ public:
     void PushPointer(PointerEvent event);
     void PushKey(Key key);
 
+    // Window pixels (from the top left) to pointer positions (from the bottom left of the
+    // picture); the presentation sets it for its window. Without one the picture is the screen.
+    using WindowMapping = std::function<engine::Vector2(engine::Vector2 windowPixel)>;
+    void SetWindowMapping(WindowMapping mapping) { windowMapping_ = std::move(mapping); }
+    engine::Vector2 FromWindowPixels(engine::Vector2 windowPixel) const;
+
     void SetPointerRouter(PointerRouter router) { router_ = std::move(router); }
     void SetButtonLocator(ButtonLocator locator) { locator_ = std::move(locator); }
     std::optional<engine::Vector2> LocateButton(std::string_view name) const;
@@ -72,6 +78,7 @@ private:
     std::vector<Key> keysDown_;
     PointerRouter router_;
     ButtonLocator locator_;
+    WindowMapping windowMapping_;
     engine::Vector2 pointerPosition_;
     bool primaryDown_ = false;
     bool primaryUp_ = false;

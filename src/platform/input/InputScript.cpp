@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
 namespace input {
@@ -157,7 +156,7 @@ void InputScript::Poll(InputSystem& input) {
 void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
     switch (step.action) {
         case ScriptStep::Action::Tap:
-            PushTap(input, FromWindowPixels(step.point));
+            PushTap(input, input.FromWindowPixels(step.point));
             break;
         case ScriptStep::Action::Key:
             input.PushKey(step.key);
@@ -167,10 +166,6 @@ void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
             else engine::Log::Warning("[InputScript] No button named " + step.button + " is shown");
             break;
     }
-}
-
-engine::Vector2 FromWindowPixels(engine::Vector2 point) {
-    return {point.x, static_cast<float>(engine::Screen::Height()) - point.y};
 }
 
 void PushTap(InputSystem& input, engine::Vector2 point) {

@@ -53,8 +53,6 @@ private:
     size_t firedCount_ = 0;
 };
 
-// A point in window pixels from the top left, as pointer events give it (from the bottom left).
-engine::Vector2 FromWindowPixels(engine::Vector2 point);
 // Down and up at one pointer point (from the bottom left) in the same frame.
 void PushTap(InputSystem& input, engine::Vector2 point);
 

@@ -14,22 +14,17 @@ double WidenFloat(float value) {
 }
 
 void Mismatch(const Json& json, std::string_view expected) {
-    std::string found = json.is_discarded() ? "nothing" : json.dump();
-    if (found.size() > 40) found = found.substr(0, 37) + "...";
-    throw JsonError({}, "expected " + std::string(expected) + ", found " + found);
+    throw JsonError({}, "expected " + std::string(expected) + ", found " + Describe(json));
+}
+
+void NotFinite(double value) {
+    throw JsonError({}, std::string("cannot write ") + (std::isnan(value) ? "NaN" : value > 0 ? "infinity" : "-infinity") +
+                            ": not a finite number");
 }
 
 void Rethrow(const JsonError& error, std::string outer) {
     if (!error.Place().empty()) outer += (error.Place().front() == '[' ? "" : ".") + error.Place();
     throw JsonError(std::move(outer), error.Reason());
-}
-
-Json Parse(std::string_view text) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& e) {
-        throw JsonError({}, std::string("not valid JSON (") + e.what() + ")");
-    }
 }
 
 }  // namespace records::detail

@@ -13,7 +13,8 @@
 // nested records are objects, vectors and arrays are JSON arrays, enumerations their numbers, and
 // an absent optional value is written in its empty form ("" for a string, [] for a list). Reading
 // starts from the record's defaults: missing keys (and null values) keep them, unknown keys are
-// ignored, and a value of the wrong kind throws JsonError naming its place.
+// ignored, and a value of the wrong kind throws JsonError naming its place. A float that is not
+// finite is never written (JSON has no form for it): writing throws JsonError naming its place.
 //
 // A record may define `void OnBeforeSerialize()` (run on a copy just before it is written) and
 // `void OnAfterDeserialize()` (run after it has been read).
@@ -32,25 +33,9 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Json.h"
 
 namespace records {
-
-using Json = nlohmann::ordered_json;
-
-// Text that is not JSON, or JSON that does not fit the record. The place is the path of the
-// value that did not fit ("list[2]"), empty for the whole text.
-class JsonError : public std::runtime_error {
-public:
-    JsonError(std::string place, const std::string& reason)
-        : std::runtime_error(place.empty() ? reason : place + ": " + reason), place_(std::move(place)), reason_(reason) {}
-    const std::string& Place() const { return place_; }
-    const std::string& Reason() const { return reason_; }
-
-private:
-    std::string place_;
-    std::string reason_;
-};
 
 template <class Owner, class Member>
 struct Field {
@@ -95,11 +80,23 @@ double WidenFloat(float value);
 template <class T>
 Json Write(const T& value);
 
+[[noreturn]] void NotFinite(double value);
+
 template <Record T>
 Json WriteFields(const T& value) {
     Json out = Json::object();
-    std::apply([&](const auto&... field) { ((out[std::string(field.name)] = Write(value.*(field.member))), ...); },
-               T::RecordFields());
+    std::apply(
+        [&](const auto&... field) {
+            auto one = [&](const auto& f) {
+                try {
+                    out[std::string(f.name)] = Write(value.*(f.member));
+                } catch (const JsonError& e) {
+                    Rethrow(e, std::string(f.name));
+                }
+            };
+            (one(field), ...);
+        },
+        T::RecordFields());
     return out;
 }
 
@@ -115,8 +112,10 @@ Json Write(const T& value) {
         }
     } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
         return Json(value);
-    } else if constexpr (std::is_same_v<T, float>) {
-        return Json(WidenFloat(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) NotFinite(static_cast<double>(value));
+        if constexpr (std::is_same_v<T, float>) return Json(WidenFloat(value));
+        else return Json(value);
     } else if constexpr (std::is_arithmetic_v<T>) {
         return Json(value);
     } else if constexpr (std::is_enum_v<T>) {
@@ -125,7 +124,13 @@ Json Write(const T& value) {
         return value ? Write(*value) : Write(typename T::value_type{});
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
         Json out = Json::array();
-        for (const auto& element : value) out.push_back(Write(static_cast<const typename T::value_type&>(element)));
+        for (const auto& element : value) {
+            try {
+                out.push_back(Write(static_cast<const typename T::value_type&>(element)));
+            } catch (const JsonError& e) {
+                Rethrow(e, "[" + std::to_string(out.size()) + "]");
+            }
+        }
         return out;
     } else {
         static_assert(sizeof(T) == 0, "not a serialisable type: declare its fields with CHROMA_RECORD");
@@ -206,7 +211,9 @@ void Read(const Json& json, T& value) {
         value = json.get<std::string>();
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!json.is_number()) Mismatch(json, "a number");
-        value = json.get<T>();
+        double wide = json.get<double>();
+        if (!(std::abs(wide) <= static_cast<double>(std::numeric_limits<T>::max()))) Mismatch(json, "a number in range");
+        value = static_cast<T>(wide);
     } else if constexpr (std::is_integral_v<T>) {
         value = ReadInteger<T>(json);
     } else if constexpr (std::is_enum_v<T>) {
@@ -219,8 +226,6 @@ void Read(const Json& json, T& value) {
         static_assert(sizeof(T) == 0, "not a serialisable type: declare its fields with CHROMA_RECORD");
     }
 }
-
-Json Parse(std::string_view text);
 
 }  // namespace detail
 
@@ -242,7 +247,7 @@ void FromJsonValueOverwrite(const Json& json, T& value) {
 }
 template <class T>
 void FromJsonOverwrite(std::string_view text, T& value) {
-    detail::Read(detail::Parse(text), value);
+    detail::Read(ParseJson(text), value);
 }
 // A new value with its defaults, overwritten by the JSON.
 template <class T>

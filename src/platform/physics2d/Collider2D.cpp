@@ -1,5 +1,6 @@
 #include "platform/physics2d/Collider2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -21,8 +22,19 @@ void Collider2D::OnDisable() {
 void Collider2D::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
+    Rejoin();
+}
+
+void Collider2D::SetLayer(int layer) {
+    layer = std::clamp(layer, 0, PhysicsWorld2D::kLayers - 1);
+    if (layer_ == layer) return;
+    layer_ = layer;
+    Rejoin();
+}
+
+void Collider2D::Rejoin() {
     if (!world_) return;
-    PhysicsWorld2D* world = world_;  // pairs are made again with the new kind
+    PhysicsWorld2D* world = world_;
     world->RemoveCollider(*this);
     world->AddCollider(*this);
 }

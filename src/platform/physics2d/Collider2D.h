@@ -9,7 +9,8 @@
 // a collider that an earlier callback disabled or deactivated gets no further calls. Colliders that
 // are disabled or on inactive objects take no part, and disabling ends their contacts. Two solid
 // colliders never meet (there is no collision response), nor do colliders of one object or of one
-// Rigidbody2D.
+// Rigidbody2D, nor colliders on layers that the world keeps apart (every layer meets every
+// other by default; PhysicsWorld2D::SetLayersMeet).
 
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     Rigidbody2D* AttachedRigidbody() const;
     // Overlapping `other` as of the last physics step.
     bool IsTouching(const Collider2D& other) const;
+    // One of 32 layers, 0 by default; pairs of layers kept apart never meet.
+    int Layer() const { return layer_; }
+    void SetLayer(int layer);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -45,6 +49,8 @@ protected:
     Collider2D() = default;
     // The shape has changed: it is measured again at the next physics step.
     void ShapeChanged();
+    // Leaves the world and joins it again, so its pairs are made anew (a new kind or layer).
+    void Rejoin();
 
 private:
     friend class PhysicsWorld2D;
@@ -52,6 +58,7 @@ private:
     virtual void Outline(ColliderOutline& out) const = 0;
 
     bool isTrigger_ = false;
+    int layer_ = 0;
     Vector2 offset_{};
     PhysicsWorld2D* world_ = nullptr;
     ColliderEntry* entry_ = nullptr;

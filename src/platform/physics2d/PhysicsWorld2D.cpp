@@ -58,6 +58,13 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& body) {
     body.moving_ = false;
 }
 
+void PhysicsWorld2D::SetLayersMeet(int a, int b, bool meet) {
+    if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return;
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    meets_[a] = meet ? meets_[a] | bitB : meets_[a] & ~bitB;
+    meets_[b] = meet ? meets_[b] | bitA : meets_[b] & ~bitA;
+}
+
 // ---- the step ----
 
 void PhysicsWorld2D::PhysicsStep(float) {
@@ -131,10 +138,11 @@ Affine2D PhysicsWorld2D::ChainMatrix(const ColliderEntry& e) {
 
 b2AABB PhysicsWorld2D::Bounds(const ColliderEntry& e) {
     if (e.outline.circle) return CircleBox(e.circle);
-    if (e.pieceBoxes.empty()) return {e.placement.p, e.placement.p};  // no area: a point that meets nothing
-    b2AABB box = e.pieceBoxes.front();
-    for (const b2AABB& piece : e.pieceBoxes) box.Combine(piece);
-    return box;
+    if (e.pieces.empty()) return {e.placement.p, e.placement.p};  // no area: a point that meets nothing
+    // The box of a circle about the pieces: it holds them at any turn, and needs no corners
+    // turned; the pairs it finds are tested piece by piece.
+    const b2Vec2 c = b2Mul(e.placement, e.reachCenter);
+    return {{c.x - e.reach, c.y - e.reach}, {c.x + e.reach, c.y + e.reach}};
 }
 
 // World matrix = translation * rotation * (scale and shear). The last part is baked into the
@@ -180,9 +188,28 @@ void PhysicsWorld2D::Place(ColliderEntry& e, const Affine2D& m) {
             bake(scale, e.pieces);
         }
     }
+    if (rebake) {
+        b2AABB box{{b2_maxFloat, b2_maxFloat}, {-b2_maxFloat, -b2_maxFloat}};
+        for (const b2PolygonShape& piece : e.pieces)
+            for (int32 i = 0; i < piece.m_count; ++i) {
+                box.lowerBound = b2Min(box.lowerBound, piece.m_vertices[i]);
+                box.upperBound = b2Max(box.upperBound, piece.m_vertices[i]);
+            }
+        e.reachCenter = e.pieces.empty() ? b2Vec2(0, 0) : box.GetCenter();
+        e.reach = 0;
+        for (const b2PolygonShape& piece : e.pieces)
+            for (int32 i = 0; i < piece.m_count; ++i)
+                e.reach = std::max(e.reach, b2Distance(piece.m_vertices[i], e.reachCenter));
+    }
     e.placement.p.Set(m.tx, m.ty);
     e.placement.q.s = sn;
     e.placement.q.c = cs;
+    e.boxesStale = true;
+}
+
+void PhysicsWorld2D::PlacePieceBoxes(ColliderEntry& e) {
+    if (!e.boxesStale) return;
+    e.boxesStale = false;
     e.pieceBoxes.resize(e.pieces.size());
     for (size_t i = 0; i < e.pieces.size(); ++i) e.pieces[i].ComputeAABB(&e.pieceBoxes[i], e.placement, 0);
 }
@@ -194,6 +221,7 @@ void PhysicsWorld2D::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
     const Collider2D& ca = *a->collider;
     const Collider2D& cb = *b->collider;
     if (!ca.IsTrigger() && !cb.IsTrigger()) return;
+    if (!LayersMeet(ca.Layer(), cb.Layer())) return;
     if (ca.Owner() == cb.Owner()) return;
     const ColliderEntry* shorter = a->contacts.size() <= b->contacts.size() ? a : b;
     const ColliderEntry* other = shorter == a ? b : a;
@@ -256,8 +284,10 @@ bool PieceMeetsCircle(const b2PolygonShape& piece, const b2Transform& at, const 
 }
 }  // namespace
 
-bool PhysicsWorld2D::Overlap(const ColliderEntry& a, const ColliderEntry& b) {
+bool PhysicsWorld2D::Overlap(ColliderEntry& a, ColliderEntry& b) {
     const bool aCircle = a.outline.circle, bCircle = b.outline.circle;
+    if (!aCircle) PlacePieceBoxes(a);
+    if (!bCircle) PlacePieceBoxes(b);
     if (aCircle && bCircle) {
         const float reach = a.circle.m_radius + b.circle.m_radius;
         return b2DistanceSquared(a.circle.m_p, b.circle.m_p) <= reach * reach;

@@ -6,6 +6,9 @@
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -48,13 +51,21 @@ struct ColliderEntry {
     b2CircleShape circle;
     std::vector<b2PolygonShape> pieces;
     std::vector<b2PolygonShape> unitPieces;  // of the outline as it is, for uniform scales
-    std::vector<b2AABB> pieceBoxes;
+    std::vector<b2AABB> pieceBoxes;  // made when a pair is tested, again after each move
+    bool boxesStale = true;
+    b2Vec2 reachCenter{0, 0};  // a circle about the baked pieces, in their own space
+    float reach = 0;
     std::vector<int> contacts;
 };
 
 class PhysicsWorld2D final : public EngineSystem {
 public:
+    static constexpr int kLayers = 32;
     static PhysicsWorld2D& Current() { return World::Current().GetSystem<PhysicsWorld2D>(); }
+
+    // Whether colliders on layers `a` and `b` meet (both ways); for pairs that begin afterwards.
+    void SetLayersMeet(int a, int b, bool meet);
+    bool LayersMeet(int a, int b) const { return (meets_[a] >> b & 1u) != 0; }
 
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
@@ -62,6 +73,7 @@ public:
     void RemoveBody(Rigidbody2D& body);
     bool Touching(const ColliderEntry& a, const ColliderEntry& b) const;
 
+    PhysicsWorld2D() { std::fill(std::begin(meets_), std::end(meets_), ~0u); }
     void PhysicsStep(float fixedDeltaTime) override;
 
     // Called by the broad phase for pairs whose enlarged boxes have begun to overlap.
@@ -91,7 +103,8 @@ private:
     const Rigidbody2D* BodyOf(ColliderEntry& e);
     static bool SameRelativePlace(const Contact& c);
     static b2AABB Bounds(const ColliderEntry& e);
-    static bool Overlap(const ColliderEntry& a, const ColliderEntry& b);
+    bool Overlap(ColliderEntry& a, ColliderEntry& b);
+    static void PlacePieceBoxes(ColliderEntry& e);
 
     b2BroadPhase broadPhase_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
@@ -101,6 +114,7 @@ private:
     std::vector<Contact> contacts_;  // a null `a` marks a free slot
     std::vector<int> freeContacts_;
     std::vector<Entering> entered_;
+    uint32_t meets_[kLayers];
 };
 
 }  // namespace engine

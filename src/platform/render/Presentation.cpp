@@ -31,9 +31,9 @@ class WindowEvents final : public input::InputSource {
 public:
     explicit WindowEvents(SDL_Window* window) : window_(window) {}
     void Poll(input::InputSystem& input) override;
+    Viewport CurrentViewport() const;
 
 private:
-    Viewport CurrentViewport() const;
     void Pointer(input::InputSystem& input, input::PointerPhase phase, int x, int y);
 
     SDL_Window* window_;
@@ -60,9 +60,14 @@ Viewport WindowEvents::CurrentViewport() const {
     return Letterbox(w, h);
 }
 
+// A window pixel (from the top left) in picture pixels (from the bottom left).
+engine::Vector2 WindowToPicture(const Viewport& v, float x, float y) {
+    return {x - static_cast<float>(v.x), static_cast<float>(v.height) - (y - static_cast<float>(v.y))};
+}
+
 void WindowEvents::Pointer(input::InputSystem& input, input::PointerPhase phase, int x, int y) {
     Viewport v = CurrentViewport();
-    engine::Vector2 p{static_cast<float>(x - v.x), static_cast<float>(v.height - (y - v.y))};
+    engine::Vector2 p = WindowToPicture(v, static_cast<float>(x), static_cast<float>(y));
     bool inside = p.x >= 0 && p.y >= 0 && p.x < v.width && p.y < v.height;
     if (phase == input::PointerPhase::Down) {
         if (!inside) return;  // a press on the black bars
@@ -150,7 +155,12 @@ void Attach() {
     auto& system = RenderSystem::Get();
     system.SetBackend(s.backend.get());
     system.SetPresenter(PresentAndPace);
-    if (s.events) input::Input::System().AddSource(s.events);
+    if (s.events) {
+        input::Input::System().AddSource(s.events);
+        input::Input::System().SetWindowMapping([events = s.events.get()](engine::Vector2 p) {
+            return WindowToPicture(events->CurrentViewport(), p.x, p.y);
+        });
+    }
 }
 
 float DisplayDpi(SDL_Window* window) {
@@ -237,7 +247,10 @@ void Presentation::Close() {
         auto& system = RenderSystem::Get();
         system.SetBackend(nullptr);
         system.SetPresenter(nullptr);
-        if (s.events) input::Input::System().RemoveSource(s.events.get());
+        if (s.events) {
+            input::Input::System().RemoveSource(s.events.get());
+            input::Input::System().SetWindowMapping(nullptr);
+        }
     }
     s.world = nullptr;
     s.events.reset();

@@ -137,8 +137,8 @@ void DesktopAdOverlay::Build() {
     Picture(close->Owner(), "Icon", render::Art::IconSprite(render::Icon::Close), {0, 0}, {56, 56}, kInk);
     closeButton_ = close->Owner();
 
-    Planets(fullScreen_, {0, 360}, 1);
-    Text(fullScreen_, "Title", "ORBIT POP", 140, {0, -40}, Color::White(), 1000, true);
+    Planets(fullScreen_, {0, 380}, 0.85f);
+    Text(fullScreen_, "Title", "ORBIT POP", 124, {0, -30}, Color::White(), 1000, true);
     Text(fullScreen_, "Tagline", "Pop the planets. Save the galaxy!", 50, {0, -160}, Color::White());
     Text(fullScreen_, "Rating", "\u2605\u2605\u2605\u2605\u2605  4.8   |   Free", 44, {0, -240}, Palette::Yellow);
     ui::Button* install = MakeButton(fullScreen_, InstallButtonName, render::Art::RoundedPanel(), {0, -480},

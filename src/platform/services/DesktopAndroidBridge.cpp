@@ -1,8 +1,10 @@
 #include "platform/services/DesktopAndroidBridge.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/services/DesktopCompanionApp.h"
 #include "platform/services/DesktopDevice.h"
 
 namespace services {
@@ -20,6 +22,15 @@ void DesktopAndroidBridge::StartActivity(const Intent& intent) {
         throw AndroidException("android.content.ActivityNotFoundException: Unable to find explicit activity class {" +
                                intent.packageName + "/" + intent.className + "}");
     engine::Log::Info("[DesktopAndroidBridge] startActivity " + intent.packageName + "/" + intent.className);
+    if (intent.packageName != DesktopDevice::Current().companion.packageName) return;
+    DesktopCompanionApp::HandOver(
+        intent, HandOverSeconds(), [this](Intent back) { launchIntent_ = std::move(back); },
+        [this](std::function<void()> work, double seconds) { Later(std::move(work), seconds); });
+}
+
+double DesktopAndroidBridge::HandOverSeconds() const {
+    double seconds = Setting<double>("handOverSeconds", 0.6);
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= 30 ? seconds : 0.6;
 }
 
 std::optional<std::string> DesktopAndroidBridge::ActiveNetworkCapabilitiesText() const {

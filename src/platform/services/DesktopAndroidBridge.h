@@ -1,7 +1,9 @@
 #pragma once
 // The Android bridge on the desktop: answers from the desktop device description
 // (DesktopDevice). The launch intent starts with the description's launch extras. Starting an
-// activity of a package that is not installed throws as Android does.
+// activity of a package that is not installed throws as Android does. Starting the companion
+// app's activity hands over to the emulated companion (DesktopCompanionApp), which brings the
+// game back with a new launch intent.
 
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace services {
 
 class DesktopAndroidBridge final : public AndroidBridge, private DesktopStandIn {
 public:
+    using Interface = AndroidBridge;
     DesktopAndroidBridge();
 
     bool HasCurrentActivity() const override { return true; }
@@ -21,6 +24,9 @@ public:
     bool HasConnectivityManager() const override { return true; }
     std::optional<std::string> ActiveNetworkCapabilitiesText() const override;
     std::optional<AdvertisingIdInfo> GetAdvertisingIdInfo() const override;
+
+    // Seconds the companion's hand-over screen stays up ("/sdk/androidBridge/handOverSeconds").
+    double HandOverSeconds() const;
 
 private:
     Intent launchIntent_;

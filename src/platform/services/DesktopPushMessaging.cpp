@@ -85,7 +85,7 @@ void DesktopPushMessaging::Poll() {
 void DesktopPushMessaging::Deliver(const std::string& body) {
     records::Json reply;
     try {
-        reply = records::detail::Parse(body);
+        reply = records::ParseJson(body);
     } catch (const records::JsonError& e) {
         engine::Log::Warning(std::string("[DesktopPushMessaging] The push reply is not JSON: ") + e.what());
         return;

@@ -48,7 +48,7 @@ void DesktopRemoteConfig::Fetch(std::chrono::seconds cacheExpiration, std::funct
         if (r.status == 0) return Failed(FetchFailureReason::Error, r.error, done);
         records::Json reply;
         try {
-            reply = records::detail::Parse(r.body);
+            reply = records::ParseJson(r.body);
         } catch (const records::JsonError& e) {
             return Failed(FetchFailureReason::Invalid, std::string("the reply is not JSON: ") + e.what(), done);
         }

@@ -12,6 +12,7 @@
 #include "app/gameplay/RunAssets.h"
 #include "gameplay/ball/PlayerMove.h"
 #include "gameplay/feedback/CameraShake.h"
+#include "gameplay/feedback/ScreenFlash.h"
 #include "gameplay/field/ObstacleSpawn.h"
 #include "gameplay/motion/ScalingAnim.h"
 #include "gameplay/motion/SimpleTurningAnim.h"
@@ -286,13 +287,15 @@ TEST_F(GameplaySceneTest, TheFirstTapSoundsAndALossShakesFlashesAndStopsTheField
     const engine::Vector3 rest = camera->transform().Position();
     EXPECT_EQ(animator->Speed(), 0);
     EXPECT_TRUE(Find<gameplay::CameraShake>()->IsShaking());
-    EXPECT_TRUE(Scene()->Find("Canvas/Flash")->GetBehaviour<ui::Image>()->Enabled());
+    EXPECT_TRUE(Find<gameplay::ScreenFlash>()->IsFlashing());
+    EXPECT_NE(camera->backgroundColor, render::Palette::Background);
     run.Step(3);
     EXPECT_NE(camera->transform().Position().x, rest.x);
     run.AdvanceSeconds(0.6);
     EXPECT_FALSE(Find<gameplay::CameraShake>()->IsShaking());
     EXPECT_FLOAT_EQ(camera->transform().Position().x, 0);
-    EXPECT_FALSE(Scene()->Find("Canvas/Flash")->GetBehaviour<ui::Image>()->Enabled());
+    EXPECT_FALSE(Find<gameplay::ScreenFlash>()->IsFlashing());
+    EXPECT_EQ(camera->backgroundColor, render::Palette::Background);
     app::GetRunAssets().onContinueGame->Invoke();
     EXPECT_FLOAT_EQ(animator->Speed(), speed);
 }

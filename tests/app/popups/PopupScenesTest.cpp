@@ -77,3 +77,18 @@ TEST_F(PopupScenes, RefusingConsentStoresZeroLogsItTwiceAndTellsTheSdk) {
     run.Step(2);
     EXPECT_EQ(SceneManager::GetSceneByPath(app::ConsentPopupScenePath), nullptr);
 }
+
+TEST_F(PopupScenes, FirstSceneStartsTheAdsWithTheSettingsAndShowsTheBanner) {
+    SceneManager::LoadScene(app::FirstScenePath);
+    run.AdvanceSeconds(0.5);
+    auto* max = ads::AppLovinMaxManager::Instance();
+    ASSERT_NE(max, nullptr);
+    EXPECT_TRUE(sdk.IsInitialized());
+    EXPECT_EQ(sdk.UserId(), ads::AppLovinMaxManager::DeviceUniqueIdentifier());
+    EXPECT_EQ(max->maxSdkKey, engine::Config::GetString("/ads/sdkKey"));
+    EXPECT_TRUE(max->Interstitial()->IsInitialized());
+    EXPECT_EQ(max->Banner()->AdID(), engine::Config::GetString("/ads/bannerIdAndroid"));
+    EXPECT_TRUE(sdk.BannerShown(max->Banner()->AdID()));
+    EXPECT_EQ(sdk.BannerExtraParameter(max->Banner()->AdID(), "adaptive_banner"), "False");
+    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 1);  // consent rules do not apply
+}

@@ -182,3 +182,25 @@ TEST(Lifecycle, PrefabCopiesRunTheFunctionAgainAndAwakeAfterFieldsAreSet) {
     EXPECT_NE(copy->Find("Glow"), nullptr);
     EXPECT_EQ(Instantiate(parent), nullptr);  // not made by a prefab function
 }
+
+// Frame calls reach the behaviours whose type declares them, itself or through a base between it
+// and Behaviour.
+TEST(Lifecycle, FrameCallsDeclaredByABaseStillArrive) {
+    struct Ticking : engine::Behaviour {
+        int updates = 0, lateUpdates = 0, fixedUpdates = 0;
+        void Update() override { ++updates; }
+        void LateUpdate() override { ++lateUpdates; }
+        void FixedUpdate() override { ++fixedUpdates; }
+    };
+    struct Derived : Ticking {
+        void Start() override {}
+    };
+    engine::HeadlessRunner run;
+    auto* ticking = engine::SceneObject::Create("a")->AddBehaviour<Derived>();
+    run.Step(10);
+    EXPECT_EQ(ticking->updates, 10);
+    EXPECT_EQ(ticking->lateUpdates, 10);
+    EXPECT_GT(ticking->fixedUpdates, 5);
+    static_assert(engine::FrameCallsOf<Derived>() == engine::kAllFrameCalls);
+    static_assert(engine::FrameCallsOf<engine::Behaviour>() == 0);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Format.h"
@@ -43,6 +46,65 @@ TEST(Prefs, DamagedFileIsKeptAsideAndDefaultsApply) {
     Prefs::SetInt("IsSoundOpen", 0);
     run.Restart();
     EXPECT_EQ(Prefs::GetInt("IsSoundOpen", 1), 0);
+}
+
+// A value that cannot be stored is refused at the setter: one warning, nothing changes, and the
+// values around it are written and read back as usual.
+TEST(Prefs, RefuseValuesThatCannotBeStoredAndKeepTheOthers) {
+    HeadlessRunner run;
+    Prefs::SetFloat("playerSpeed", 7.5f);
+    const std::function<void()> refused[] = {
+        [] { Prefs::SetFloat("playerSpeed", std::nanf("")); },
+        [] { Prefs::SetFloat("playerGravity", -std::numeric_limits<float>::infinity()); },
+        [] { Prefs::SetString("name", "bad \xff text"); },
+        [] { Prefs::SetInt("bad key \xc3", 1); },
+    };
+    for (const auto& set : refused) {
+        run.Logs().Clear();
+        set();
+        EXPECT_EQ(run.Logs().Count(LogLevel::Warning), 1) << run.Logs().Joined();
+        EXPECT_TRUE(run.Logs().Contains("[Prefs] Not stored: ")) << run.Logs().Joined();
+    }
+    Prefs::SetInt("IsSoundOpen", 0);
+    Prefs::SetString("name", "Ada");
+    run.Logs().Clear();
+    run.Restart();
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("playerSpeed", 1), 7.5f);
+    EXPECT_FALSE(Prefs::HasKey("playerGravity"));
+    EXPECT_EQ(Prefs::GetInt("IsSoundOpen", 1), 0);
+    EXPECT_EQ(Prefs::GetString("name"), "Ada");
+    EXPECT_EQ(run.Logs().Count(LogLevel::Warning), 0) << run.Logs().Joined();
+}
+
+// A file that is no JSON object costs every value; one bad entry costs only itself. Either way the
+// file is kept aside before a write can replace it.
+TEST(Prefs, ADamagedEntryCostsOnlyItselfAndADeepFileIsRefused) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {R"({"a":{"int":1},"b":)" + deep + R"(,"c":{"int":2}})", {}},
+        {R"({"a":{"int":1},"b":{"float":null},"c":{"int":2}})", {"a", "c"}},
+        {R"({"a":{"int":1},"b":{"int":4294967296},"c":{"int":2}})", {"a", "c"}},
+        {R"({"a":{"int":1},"b":{"float":1e300},"c":{"int":2}})", {"a", "c"}},
+        {R"({"a":{"int":1},"b":[1],"c":{"int":2},"d":{"string":3}})", {"a", "c"}},
+        {R"([1,2])", {}},
+    };
+    for (const auto& [text, kept] : cases) {
+        HeadlessRunner run;
+        std::ofstream(run.DataDir() / "prefs.json") << text;
+        std::vector<std::string> present;
+        for (const char* key : {"a", "b", "c", "d"})
+            if (Prefs::HasKey(key)) present.push_back(key);
+        EXPECT_EQ(present, kept) << text.substr(0, 60);
+        EXPECT_EQ(run.Logs().Count(LogLevel::Warning), 1) << run.Logs().Joined();
+        int aside = 0;
+        for (auto& e : std::filesystem::directory_iterator(run.DataDir()))
+            if (e.path().filename().string().starts_with("prefs.json.damaged-")) ++aside;
+        EXPECT_EQ(aside, 1);
+        Prefs::SetInt("e", 5);
+        run.Restart();
+        EXPECT_EQ(Prefs::GetInt("e"), 5);
+        EXPECT_EQ(Prefs::GetInt("c", 0), kept.empty() ? 0 : 2);
+    }
 }
 
 TEST(Responses, ConfiguredCallsSkipMissingTargetsAndCodeCallsFollow) {

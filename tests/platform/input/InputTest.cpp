@@ -69,3 +69,16 @@ TEST(Input, PressesTakenByTheUiNeverReachTheGame) {
     run.Step(1);
     EXPECT_FALSE(Input::GetPrimaryPointerDown());  // only in the frame it happened
 }
+
+TEST(InputScript, TapsGoThroughTheWindowsMappingWhenThereIsOne) {
+    engine::HeadlessRunner run;
+    auto script = std::make_shared<InputScript>();
+    script->TapAtFrame(1, {100, 40}).TapAtFrame(2, {100, 40});
+    Input::System().AddSource(script);
+    run.Step(1);
+    EXPECT_EQ(Input::PointerPosition(), Vector2(100, static_cast<float>(engine::Screen::Height()) - 40));
+    // A window with a bar 50 pixels wide on the left of a picture 960 pixels tall.
+    Input::System().SetWindowMapping([](Vector2 p) { return Vector2{p.x - 50, 960 - p.y}; });
+    run.Step(1);
+    EXPECT_EQ(Input::PointerPosition(), Vector2(50, 920));
+}

@@ -9,6 +9,7 @@
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/tween/Tween.h"
 
@@ -116,6 +117,27 @@ TEST_F(TriggerTest, SolidPairsAndCollidersOfOneBodyNeverMeet) {
     EXPECT_EQ(Step(3), Journal{});
     b->SetIsTrigger(true);
     EXPECT_EQ(Step(), (Journal{"a<-b", "b<-a"}));
+}
+
+TEST_F(TriggerTest, LayersKeptApartNeverMeetAndEveryOtherPairStillDoes) {
+    auto& physics = engine::PhysicsWorld2D::Current();
+    physics.SetLayersMeet(1, 1, false);
+    auto* ring = Box("ring", {0, 0}, {1, 1});
+    auto* star = Circle("star", {0.3f, 0}, 0.3f);
+    auto* ball = Circle("ball", {0.6f, 0}, 0.3f);
+    ring->SetLayer(1);
+    star->SetLayer(1);
+    ball->SetLayer(2);
+    auto sorted = [](Journal j) {
+        std::sort(j.begin(), j.end());
+        return j;
+    };
+    EXPECT_EQ(sorted(Step()), (Journal{"ball<-ring", "ball<-star", "ring<-ball", "star<-ball"}));
+    EXPECT_FALSE(ring->IsTouching(*star));
+    star->SetLayer(0);  // a layer that meets every other; its pairs are made again
+    EXPECT_EQ(sorted(Step()), (Journal{"ball<-star", "ring<-star", "star<-ball", "star<-ring"}));
+    EXPECT_TRUE(physics.LayersMeet(1, 2));
+    EXPECT_FALSE(physics.LayersMeet(1, 1));
 }
 
 TEST_F(TriggerTest, InactiveObjectsAndDisabledCollidersTakeNoPart) {

@@ -1,0 +1,55 @@
+#pragma once
+// The JSON value type and the one parse for JSON text that comes from outside the program:
+// saved files, preferences, settings profiles, remote documents, replies and resource files.
+//
+// ParseJson refuses a text longer than a size limit and values nested deeper than a depth limit
+// before anything is built from them, so that no text can exhaust the stack or the memory of a
+// later copy, dump or destruction. Every such text goes through it; nothing calls Json::parse.
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace records {
+
+using Json = nlohmann::ordered_json;
+
+// Text that is not JSON, or JSON that does not fit the record. The place is the path of the
+// value that did not fit ("list[2]"), empty for the whole text.
+class JsonError : public std::runtime_error {
+public:
+    JsonError(std::string place, const std::string& reason)
+        : std::runtime_error(place.empty() ? reason : place + ": " + reason), place_(std::move(place)), reason_(reason) {}
+    const std::string& Place() const { return place_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string place_;
+    std::string reason_;
+};
+
+struct ParseLimits {
+    // Far beyond any record, document or settings profile of the program.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+    static constexpr int kMaxDepth = 256;
+
+    std::size_t maxBytes = kMaxBytes;
+    // Levels of arrays and objects, the outermost one counting as 1.
+    int maxDepth = kMaxDepth;
+};
+
+// The value of `text`; throws JsonError ("not valid JSON (...)", "nested deeper than 256
+// levels", "longer than 4194304 bytes").
+Json ParseJson(std::string_view text, const ParseLimits& limits = {});
+// The same without throwing: nothing on failure, and the reason in `error` when given.
+std::optional<Json> TryParseJson(std::string_view text, std::string* error = nullptr, const ParseLimits& limits = {});
+
+// A short text of a value for messages: scalars as JSON (long texts cut), arrays and objects by
+// their size only, so that a huge or deep value is never written out whole.
+std::string Describe(const Json& value);
+
+}  // namespace records

@@ -1,0 +1,185 @@
+#include "platform/services/DesktopCompanionApp.h"
+
+#include "platform/crypto/SecureRandom.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "platform/json/Record.h"
+#include "platform/render/Art.h"
+#include "platform/services/DesktopDevice.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace services {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+
+namespace {
+engine::Ref<DesktopCompanionScreen> g_screen;
+
+constexpr Color kViolet = Color::FromHex(0x2A1B5C);
+constexpr Color kMint = Color::FromHex(0x4FE3B0);
+constexpr Color kSoft = Color::FromHex(0xC9C3E6);
+
+struct KeptIdentity {
+    std::string userId;
+    std::string deviceId;
+    CHROMA_RECORD(KeptIdentity, userId, deviceId)
+};
+
+std::string RandomId(const char* prefix) {
+    static const char* digits = "0123456789abcdef";
+    std::string id = prefix;
+    for (std::uint8_t byte : crypto::RandomBytes(8)) {
+        id += digits[byte >> 4];
+        id += digits[byte & 15];
+    }
+    return id;
+}
+
+ui::TextLabel* Label(SceneObject* parent, std::string name, float size, Vector2 position, Color color, bool bold) {
+    SceneObject* object = ui::NewUIObject(std::move(name), parent);
+    auto* rect = ui::RectTransform::Of(object);
+    rect->SetSizeDelta({960, size * 3});
+    rect->SetAnchoredPosition(position);
+    auto* label = object->AddBehaviour<ui::TextLabel>();
+    label->SetFontSize(size);
+    label->SetAlignment(ui::TextAlignment::Center);
+    label->SetColor(color);
+    label->SetBold(bold);
+    label->raycastTarget = false;
+    return label;
+}
+
+ui::Image* Disc(SceneObject* parent, std::string name, Vector2 position, float size, Color color) {
+    SceneObject* object = ui::NewUIObject(std::move(name), parent);
+    auto* rect = ui::RectTransform::Of(object);
+    rect->SetSizeDelta({size, size});
+    rect->SetAnchoredPosition(position);
+    auto* image = object->AddBehaviour<ui::Image>();
+    image->SetSprite(render::Art::Disc());
+    image->SetColor(color);
+    image->raycastTarget = false;
+    return image;
+}
+}  // namespace
+
+DesktopCompanionScreen* DesktopCompanionScreen::Find() { return g_screen.Get(); }
+
+DesktopCompanionScreen* DesktopCompanionScreen::Get() {
+    if (auto* screen = g_screen.Get(); screen && !screen->Owner()->IsDestroying()) return screen;
+    if (engine::SceneManager::SceneCount() == 0) return nullptr;
+    SceneObject* root = SceneObject::CreateIn(*engine::SceneManager::GetSceneAt(0), ObjectName);
+    root->AddBehaviour<ui::Canvas>()->SetSortingOrder(SortingOrder);
+    root->AddBehaviour<ui::CanvasScaler>();
+    auto* screen = root->AddBehaviour<DesktopCompanionScreen>();
+    screen->Build();
+    g_screen = screen;
+    return screen;
+}
+
+void DesktopCompanionScreen::Build() {
+    // The companion's hand-over activity is transparent: the game shows through a dim veil, with
+    // the companion's card in the middle. Touches are not caught, so scripted input goes on.
+    SceneObject* panel = ui::NewUIObject("Panel", Owner());
+    ui::RectTransform::Of(panel)->Stretch();
+    auto* veil = panel->AddBehaviour<ui::Image>();
+    veil->SetColor(Color::Black().WithAlpha(0.55f));
+    veil->raycastTarget = false;
+    SceneObject* card = ui::NewUIObject("Card", panel);
+    ui::RectTransform::Of(card)->SetSizeDelta({900, 1000});
+    auto* cardImage = card->AddBehaviour<ui::Image>();
+    cardImage->SetSprite(render::Art::RoundedPanel());
+    cardImage->type = ui::Image::Type::Sliced;
+    cardImage->SetColor(kViolet);
+    cardImage->raycastTarget = false;
+    Disc(card, "Halo", {0, 250}, 380, kMint.WithAlpha(0.15f));
+    Disc(card, "Coin", {0, 250}, 240, kMint);
+    Disc(card, "CoinInner", {0, 250}, 160, kViolet);
+    Label(card, "Mark", 100, {0, 250}, kMint, true)->SetText("P");
+    Label(card, "Brand", 84, {0, -20}, Color::White(), true)->SetText("Plumo Rewards");
+    headlineLabel_ = Label(card, "Headline", 50, {0, -150}, Color::White(), false);
+    detailLabel_ = Label(card, "Detail", 36, {0, -250}, kSoft, false);
+    for (int i = 0; i < 3; ++i)
+        Disc(card, "Dot" + std::to_string(i), {-70.0f + 70.0f * i, -380}, 32, kMint.WithAlpha(0.4f + 0.3f * i));
+    panel_ = panel;
+    panel->SetActive(false);
+}
+
+void DesktopCompanionScreen::Show(const std::string& headline, const std::string& detail) {
+    headline_ = headline;
+    if (auto* label = headlineLabel_.Get()) label->SetText(headline);
+    if (auto* label = detailLabel_.Get()) label->SetText(detail);
+    if (auto* panel = panel_.Get()) panel->SetActive(true);
+}
+
+void DesktopCompanionScreen::Hide() {
+    if (auto* panel = panel_.Get()) panel->SetActive(false);
+}
+
+bool DesktopCompanionScreen::IsShown() const {
+    auto* panel = panel_.Get();
+    return panel && panel->ActiveSelf();
+}
+
+CompanionIdentity DesktopCompanionApp::Identity() {
+    const DeviceCompanion& described = DesktopDevice::Current().companion;
+    if (!described.userId.empty() && !described.deviceId.empty()) return {described.userId, described.deviceId};
+    const auto file = engine::Application::PersistentDataPath() / "plumo-companion.json";
+    KeptIdentity kept;
+    if (auto text = engine::Files::ReadAllText(file)) {
+        try {
+            kept = records::FromJson<KeptIdentity>(*text);
+        } catch (const records::JsonError& e) {
+            engine::Log::Warning("[PlumoCompanion] The kept identity " + file.string() + " is not usable (" + e.what() +
+                                 "); making a new one");
+            engine::Files::MoveAside(file, "unreadable");
+            kept = {};
+        }
+    }
+    bool made = false;
+    if (kept.userId.empty()) kept.userId = RandomId("u-"), made = true;
+    if (kept.deviceId.empty()) kept.deviceId = RandomId("d-"), made = true;
+    if (made) engine::Files::WriteAllTextAtomic(file, records::ToJson(kept));
+    return {described.userId.empty() ? kept.userId : described.userId,
+            described.deviceId.empty() ? kept.deviceId : described.deviceId};
+}
+
+void DesktopCompanionApp::HandOver(const Intent& intent, double seconds, std::function<void(Intent)> bringBack,
+                                   std::function<void(std::function<void()>, double)> later) {
+    auto bundle = intent.GetStringExtra("bundle_id");
+    auto activity = intent.GetStringExtra("activity_name");
+    bool complete = bundle && !bundle->empty() && activity && !activity->empty();
+    later(
+        [=] {
+            engine::World::Current().SetApplicationPaused(true);
+            if (auto* screen = DesktopCompanionScreen::Get()) {
+                if (complete) screen->Show("Signing you in...", "Your rewards follow you back to the game");
+                else screen->Show("This game did not say who it is", "No rewards for this session");
+            }
+            if (!complete)
+                engine::Log::Warning("[PlumoCompanion] The hand-over intent lacks \"bundle_id\" or \"activity_name\"; "
+                                     "the game comes back without an identity");
+            later(
+                [=] {
+                    if (auto* screen = DesktopCompanionScreen::Find()) screen->Hide();
+                    if (complete) {
+                        CompanionIdentity identity = Identity();
+                        Intent back;
+                        back.SetClassName(*bundle, *activity);
+                        back.PutExtra("USER_ID", identity.userId);
+                        back.PutExtra("DEVICE_ID", identity.deviceId);
+                        bringBack(std::move(back));
+                    }
+                    engine::World::Current().SetApplicationPaused(false);
+                },
+                seconds);
+        },
+        0);
+}
+
+}  // namespace services
