@@ -161,7 +161,7 @@ void DesktopCollector::LoadSpool() {
             if (line.empty()) continue;
             std::optional<CollectedEvent> e;
             try {
-                e = FromJson(records::detail::Parse(line));
+                e = FromJson(records::ParseJson(line));
             } catch (const records::JsonError&) {
             }
             if (e) kept_.push_back(std::move(*e));
@@ -259,15 +259,15 @@ void DesktopCollector::Run() {
             }
             continue;
         }
-        // The spool is written before the collector reads as away.
+        nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
+        retry = std::min(retry * 2, options_.maxRetrySeconds);
         if (spoolStale || !spoolOnDisk_) {
             WriteSpool(kept_);
             spoolStale = false;
         }
+        // Unreachable is told only once the events are safe in the spool.
         if (reachable_) Say(true, "[Collector] Cannot reach the collector (" + error + "); keeping events in the spool");
         reachable_ = false;
-        nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
-        retry = std::min(retry * 2, options_.maxRetrySeconds);
         if (stopping) break;
     }
     // What is left stays for the next run.
