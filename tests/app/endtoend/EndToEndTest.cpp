@@ -105,8 +105,13 @@ TEST_F(EndToEnd, ACompanionPlayersRunAndScoreArriveDecryptedInOrder) {
     ASSERT_TRUE(Press("PlayBtn"));
     ASSERT_TRUE(StepUntil([] { return SceneManager::GetSceneByPath(app::GameplayScenePath) != nullptr; }));
     ASSERT_TRUE(StepUntil([&] { return Reports().size() >= 1; }));
+    // Each report goes on its own connection; the next score comes once the last report is in.
     auto* score = app::GetRunAssets().scoreDataSO;
-    for (int s = 1; s <= 4; ++s) score->SetCurrentScore(s);
+    score->SetCurrentScore(1);
+    score->SetCurrentScore(2);  // below the first checkpoint: no report
+    score->SetCurrentScore(3);
+    ASSERT_TRUE(StepUntil([&] { return Reports().size() >= 2; })) << Reports().dump();
+    score->SetCurrentScore(4);
     ASSERT_TRUE(StepUntil([&] { return Reports().size() >= 3; })) << Reports().dump();
 
     nlohmann::json reports = Reports();
