@@ -97,7 +97,9 @@ struct EndToEnd : ::testing::Test {
 TEST_F(EndToEnd, ACompanionPlayersRunAndScoreArriveDecryptedInOrder) {
     app::RegisterScenes();
     SceneManager::LoadScene(app::FirstScenePath);
-    ASSERT_TRUE(StepUntil([] {
+    // A first start: the player accepts the policy and agrees to ads where they are asked.
+    ASSERT_TRUE(StepUntil([this] {
+        Press("AcceptBtn") || Press("AgreeBtn");
         auto* sender = rewards::PlumoPostRequestSender::Instance();
         return sender && !sender->UserKeyId().empty() && SceneManager::GetSceneByPath(app::MainMenuScenePath) &&
                ui::UISystem::Get().LocateButton("PlayBtn");
