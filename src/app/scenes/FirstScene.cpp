@@ -11,6 +11,7 @@
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/ArtWarmUp.h"
 #include "app/scenes/FlowAssets.h"
+#include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
@@ -111,6 +112,9 @@ void AddSaveLoadManager(engine::Scene& scene) {
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     const AdAssets ads = GetAdAssets();
     manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData, GetSessionData()};
+    const MetaAssets meta = GetMetaAssets();
+    manager->savedObjects.insert(manager->savedObjects.end(),
+                                 {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
     for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
     if (askAsOnFirstStart)
         manager->Owner()->AddBehaviour<FirstStart>()->savedObjects = {ads.policies, GetSessionData()};

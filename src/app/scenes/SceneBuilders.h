@@ -30,7 +30,8 @@ void AddFreeSpinButton(engine::SceneObject* panel, engine::Vector2 position);
 // The start-up questions: the privacy policy and terms of use, and advertising consent.
 void BuildPrivacyPolicyPopupScene(engine::Scene& scene);
 void BuildConsentPopupScene(engine::Scene& scene);
-// The run's sounds, and the way back to the menu a second after a lost run.
+// The run's sounds and its panels: pause, the continue offers, the finish panel and the
+// no-connection popup.
 void AddGameplayFlow(engine::Scene& scene);
 
 }  // namespace app
