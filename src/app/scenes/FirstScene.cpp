@@ -165,9 +165,8 @@ startup::BaseOperationBehaviour* AddServiceStart(engine::Scene& scene, SceneObje
     SceneObject* object = SceneObject::Create("ServiceStart", group);
     auto* sdk = object->AddBehaviour<startup::SdkOperation>();
     sdk->triggerSdkInit = Channel("triggerSdkInit");
-    auto* fetched = Awaited(*object, Channel("onRemoteConfigFetchCompleted"), sdk, [sdk] { sdk->Complete(); });
-    fetched->Events.push_back(Channel("onRemoteConfigFetchFailed"));  // a failed or timed-out fetch too
-    sdk->sdkInitListener = fetched;
+    // The remote documents are handed over after every fetch, failed or timed out too.
+    sdk->sdkInitListener = Awaited(*object, Channel("onAllRemoteDataSet"), sdk, [sdk] { sdk->Complete(); });
 
     // What the trigger starts, in this order (the report sender listens to it on its own).
     SceneObject* starts = SceneObject::Create("ServiceStarts", object);

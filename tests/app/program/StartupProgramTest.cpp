@@ -41,7 +41,8 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("scenes=Scenes/First,Scenes/MainMenu\n"), std::string::npos) << r.out;
         for (const char* line : {"Operation complete PrivacyPolicy", "Operation complete ConsentPopup", "HasUserConsent 1",
-                                 "Operation complete Services", "Showed banner!", "[ApplovinMAX] ShowBanner"})
+                                 "RemoteConfig: All data are done!", "Operation complete Services", "Showed banner!",
+                                 "[ApplovinMAX] ShowBanner"})
             EXPECT_NE(r.err.find(line), std::string::npos) << line;
     }
     // No script: a popup would wait for a press that never comes.
