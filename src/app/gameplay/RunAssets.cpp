@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/gameplay/SavedAsset.h"
 #include "persistence/SaveLoadManager.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Scene.h"
@@ -12,12 +13,6 @@ namespace {
 template <class T>
 T* Channel(const std::string& name) {
     return engine::Assets::GetOrCreate<T>(name);
-}
-
-template <class T>
-T* Saved(const std::string& name, const std::function<void(T&)>& configure = {}) {
-    if (T* found = engine::Assets::Get<T>(name)) return found;
-    return engine::Assets::Create<T>(name, configure);
 }
 }  // namespace
 
@@ -33,11 +28,11 @@ RunAssets GetRunAssets() {
     a.onBestScoreChanged = Channel<GameEvent>("onBestScoreChanged");
     a.onContinueGame = Channel<GameEvent>("onContinueGame");
     a.onGamePlayLoaded = Channel<GameEvent>("onGamePlayLoaded");
-    a.scoreDataSO = Saved<gameplay::ScoreDataSO>("ScoreDataSO", [&](gameplay::ScoreDataSO& s) {
+    a.scoreDataSO = SavedAsset<gameplay::ScoreDataSO>("ScoreDataSO", [&](gameplay::ScoreDataSO& s) {
         s.onCurrentScoreChanged = a.onCurrentScoreChanged;
         s.onBestScoreChanged = a.onBestScoreChanged;
     });
-    a.skinDataSO = Saved<gameplay::SkinDataSO>("SkinDataSO");
+    a.skinDataSO = SavedAsset<gameplay::SkinDataSO>("SkinDataSO");
     return a;
 }
 

@@ -4,6 +4,7 @@
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
+#include "app/scenes/WheelPanel.h"
 #include "gameplay/score/ScoreView.h"
 #include "meta/menu/MenuUIController.h"
 #include "platform/engine/Config.h"
@@ -103,13 +104,11 @@ void MakeSettingsPanel(SceneObject* canvas, MenuUIController* menu) {
     panel->SetActive(false);
 }
 
-// Holds the place of the prize wheel.
 void MakeSpinPanel(SceneObject* canvas, MenuUIController* menu) {
     SceneObject* panel = uikit::MakePanel(canvas, "SpinPanel");
-    uikit::MakeLabel(panel, "Title", "PRIZE WHEEL", 96, {0, 560})->SetBold(true);
-    uikit::MakeLabel(panel, "Soon", "Coming soon", 56, {0, 0});
-    AddFreeSpinButton(panel, {0, -300});
-    ui::Button* back = uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -600}, kWide, Palette::Blue);
+    uikit::MakeLabel(panel, "Title", "PRIZE WHEEL", 96, {0, 800})->SetBold(true);
+    AddPrizeWheel(panel);
+    ui::Button* back = uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -700}, kWide, Palette::Blue);
     Bind(back, menu, &MenuUIController::OnReturnMenuBtnClicked);
     back->Owner()->AddBehaviour<ui::BackKeyTarget>();
     menu->spinPanel = panel;

@@ -23,14 +23,15 @@ void BuildLoadingScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);
 void BuildShopScene(engine::Scene& scene);
 // The advertising layer of the first scene: the mediation manager with its format controllers,
-// the relay, the pacing managers, and a simple start of the ads.
+// the relay and the pacing managers; the start-up sequence starts them.
 void AddAds(engine::Scene& scene);
 // The prize wheel's free spin, paid with a rewarded ad (tag "spin").
 void AddFreeSpinButton(engine::SceneObject* panel, engine::Vector2 position);
 // The start-up questions: the privacy policy and terms of use, and advertising consent.
 void BuildPrivacyPolicyPopupScene(engine::Scene& scene);
 void BuildConsentPopupScene(engine::Scene& scene);
-// The run's sounds, and the way back to the menu a second after a lost run.
+// The run's sounds and its panels: pause, the continue offers, the finish panel and the
+// no-connection popup.
 void AddGameplayFlow(engine::Scene& scene);
 
 }  // namespace app

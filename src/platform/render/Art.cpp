@@ -101,6 +101,33 @@ const std::vector<Skin>& Skins() {
              p.Fill(sdf::Ring({kC, kC}, 36, 46), Lighter(c, 0.6f));
              p.Fill(sdf::Ring({kC, kC}, 14, 24), Lighter(c, 0.6f));
          }},
+        {"Heart",
+         [](Painter& p, Color) {
+             const Color pink = Color::FromHex(0xFFF0F4);
+             p.Fill(sdf::Union(sdf::Union(sdf::Circle({kC - 13, kC - 6}, 15), sdf::Circle({kC + 13, kC - 6}, 15)),
+                               sdf::Polygon({{kC - 27, kC}, {kC + 27, kC}, {kC, kC + 30}})),
+                    pink);
+         }},
+        {"Bolt",
+         [](Painter& p, Color) {
+             p.Fill(sdf::Polygon({{kC + 8, kC - 40}, {kC - 22, kC + 6}, {kC - 2, kC + 6}, {kC - 10, kC + 40},
+                                  {kC + 22, kC - 8}, {kC + 2, kC - 8}}),
+                    Color::FromHex(0xFFF6C8));
+         }},
+        {"Shades",
+         [](Painter& p, Color) {
+             p.Fill(sdf::RoundedRect({kC - 38, kC - 16, 32, 22}, 8), kInk);
+             p.Fill(sdf::RoundedRect({kC + 6, kC - 16, 32, 22}, 8), kInk);
+             p.Fill(sdf::Segment({kC - 8, kC - 10}, {kC + 8, kC - 10}, 3), kInk);
+             p.Fill(sdf::Intersect(sdf::Ring({kC, kC + 6}, 18, 23), sdf::Pie({kC, kC + 6}, 30, 40, 100)), kInk);
+         }},
+        {"Moon",
+         [](Painter& p, Color c) {
+             p.Fill(sdf::Subtract(sdf::Circle({kC - 4, kC}, 34), sdf::Circle({kC + 12, kC - 10}, 30)),
+                    Color(1, 1, 1, 0.9f));
+             p.Fill(sdf::Circle({kC + 26, kC + 24}, 5), Lighter(c, 0.7f));
+             p.Fill(sdf::Circle({kC + 12, kC + 38}, 3.5f), Lighter(c, 0.7f));
+         }},
     };
     return skins;
 }

@@ -6,12 +6,18 @@
 
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
+#include "app/scenes/AdAssets.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Art.h"
 #include "platform/ui/UISystem.h"
+#include "app/scenes/MetaAssets.h"
+#include "app/gameplay/RunAssets.h"
+#include "platform/services/DesktopAdMediation.h"
+#include "platform/services/DesktopAdOverlay.h"
+#include "platform/services/Services.h"
 #include "startup/sceneloader/LevelTransitionController.h"
 
 using engine::SceneManager;
@@ -23,7 +29,11 @@ struct AppFlow : ::testing::Test {
     std::vector<std::string> opened;  // scenes in the order they were loaded
     engine::HeadlessRunner run;
 
+    // A player who answered the start-up questions in an earlier session.
     void StartApp() {
+        auto* policies = app::GetAdAssets().policies;
+        policies->Init();
+        policies->SetIsAccepted(true);
         app::RegisterScenes();
         SceneManager::SceneLoaded().AddListener([this](engine::Scene* s) { opened.push_back(s->Name()); });
         SceneManager::LoadScene(app::FirstScenePath);
@@ -48,6 +58,28 @@ struct AppFlow : ::testing::Test {
         ASSERT_TRUE(where) << button << " is not shown";
         input::PushTap(input::Input::System(), *where);
         run.Step();
+    }
+    static bool Shown(std::string_view button) { return ui::UISystem::Get().LocateButton(button).has_value(); }
+    static bool AdShown() {
+        auto* overlay = services::DesktopAdOverlay::Find();
+        return overlay && overlay->IsFullScreenShown();
+    }
+    // Presses a button, then sits through any full-screen ad it brings (to its end) and closes it.
+    void PressThroughAds(const std::string& button) {
+        run.AdvanceSeconds(0.4);  // apart from the last press by more than a double tap
+        Press(button);
+        run.Step();
+        if (!AdShown()) return;
+        StepUntil([] { return services::DesktopAdOverlay::Find()->RemainingSeconds() <= 0; });
+        run.Step();
+        Press(services::DesktopAdOverlay::CloseButtonName);
+        run.Step(2);
+    }
+    // The ball falls from where it waits: a tap, then a loss and its panel.
+    void LoseARun() {
+        input::PushTap(input::Input::System(), {540, 300});
+        run.Step();
+        StepUntil([] { return Shown("ContinueAdBtn") || Shown("ContinueStarBtn") || Shown("RetryBtn"); }, 15);
     }
     static const std::string& LastSound() { return audio::AudioSystem::Get().Recorder()->Played().back().clip; }
     static audio::AudioSource* Music() {
@@ -74,8 +106,10 @@ TEST_F(AppFlow, FirstSceneLoadingMenuRunLossMenuMusicOffRestartMusicStillOff) {
     EXPECT_FALSE(Loaded(app::MainMenuScenePath));
     EXPECT_EQ(SceneManager::GetActiveScene()->Path(), app::GameplayScenePath);
 
-    input::PushTap(input::Input::System(), {540, 300});  // the first tap starts the run; then the ball falls
-    run.Step();
+    LoseARun();  // the first tap starts the run; then the ball falls
+    PressThroughAds(Shown("NoThanksAdBtn") ? "NoThanksAdBtn" : "NoThanksStarBtn");
+    ASSERT_TRUE(Shown("MenuBtn"));
+    PressThroughAds("MenuBtn");
     EXPECT_LT(StepUntil(MenuInteractive), 10);
     EXPECT_FALSE(Loaded(app::GameplayScenePath));
 
@@ -148,13 +182,79 @@ TEST_F(AppFlow, TheBackKeyClosesPanelsAndLeavesTheShopAndTheRun) {
     Press("PlayBtn");
     StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
     std::vector<std::string> loadedBefore = opened;
+    back();  // a run in play pauses
+    EXPECT_TRUE(Shown("ResumeBtn"));
+    run.AdvanceSeconds(0.4);
+    back();  // and goes on
+    run.AdvanceSeconds(0.4);
+    EXPECT_FALSE(Shown("ResumeBtn"));
+    EXPECT_TRUE(Shown("PauseBtn"));
     back();
+    run.AdvanceSeconds(0.4);
+    Press("PauseMenuBtn");
     EXPECT_TRUE(Covered());
     back();
     EXPECT_LT(StepUntil(MenuInteractive), 3);
     EXPECT_FALSE(Loaded(app::GameplayScenePath));
     opened.erase(opened.begin(), opened.begin() + static_cast<std::ptrdiff_t>(loadedBefore.size()));
     EXPECT_EQ(opened, (std::vector<std::string>{"MainMenu"}));
+}
+
+// A player's loop: a run lost and continued with an ad, lost again, extra stars from an ad and a
+// retry; the stars buy a skin in the shop, a second tap wears it, and the wheel spins after an ad.
+TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
+    services::DesktopAdSettings ads;
+    ads.startSeconds = 0;
+    ads.loadMinSeconds = ads.loadMaxSeconds = 0.1;
+    ads.interstitialCloseSeconds = 1;
+    ads.rewardedSeconds = 1;
+    services::Services::Set<services::AdMediation>(std::make_shared<services::DesktopAdMediation>(ads));
+    StartApp();
+    StepUntil(MenuInteractive);
+    const app::MetaAssets meta = app::GetMetaAssets();
+    Press("PlayBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+
+    LoseARun();
+    ASSERT_TRUE(Shown("ContinueAdBtn"));  // no stars yet
+    PressThroughAds("ContinueAdBtn");
+    EXPECT_FALSE(Shown("ContinueAdBtn"));
+    EXPECT_TRUE(SceneManager::GetSceneByPath(app::GameplayScenePath)->Find("Player")->ActiveSelf());
+
+    LoseARun();
+    ASSERT_TRUE(Shown("RetryBtn"));  // the second loss: no more offers
+    const int before = meta.currencyDataSO->StarAmount();
+    PressThroughAds("ExtraStarBtn");
+    EXPECT_EQ(meta.currencyDataSO->StarAmount(), before + 50);
+    opened.clear();
+    PressThroughAds("RetryBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered() && Shown("PauseBtn"); });
+    EXPECT_EQ(opened, (std::vector<std::string>{"Gameplay"}));
+
+    LoseARun();
+    PressThroughAds(Shown("NoThanksAdBtn") ? "NoThanksAdBtn" : "NoThanksStarBtn");
+    PressThroughAds("MenuBtn");
+    StepUntil(MenuInteractive);
+    Press("SkinsBtn");
+    StepUntil([] { return Loaded(app::ShopScenePath) && !Covered(); });
+    const int stars = meta.currencyDataSO->StarAmount();
+    ASSERT_GE(stars, 50);
+    PressThroughAds("ShopItem1");
+    EXPECT_EQ(meta.currencyDataSO->StarAmount(), stars - 50);
+    EXPECT_TRUE(meta.shopDataSO->ShopItemArray()[1].IsUnlocked);
+    EXPECT_EQ(app::GetRunAssets().skinDataSO->SkinIndex(), 0);
+    PressThroughAds("ShopItem1");
+    EXPECT_EQ(app::GetRunAssets().skinDataSO->SkinIndex(), 1);
+    Press("ShopBackBtn");
+    StepUntil(MenuInteractive);
+
+    Press("SpinBtn");
+    const int beforeSpin = meta.currencyDataSO->StarAmount();
+    PressThroughAds("WheelSpinBtn");
+    EXPECT_EQ(meta.spinDataSO->SpinAmount(), 1);
+    run.AdvanceSeconds(4.2);
+    EXPECT_GT(meta.currencyDataSO->StarAmount(), beforeSpin);
+    EXPECT_TRUE(run.Logs().Contains("Award Amount: "));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The entrance of a panel each time it is shown: it fades in and, unless told not to, grows a
+// little into place with a slight overshoot. Real time, so it plays while the run is paused.
+
+#include "platform/engine/Behaviour.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+
+namespace app {
+
+class PanelPop : public engine::Behaviour {
+public:
+    float from = 0.86f;
+    float duration = 0.22f;
+    bool grow = true;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ui::CanvasGroup* group_ = nullptr;
+    engine::Vector3 size_{1, 1, 1};
+    tween::Tween scale_;
+    tween::Tween fade_;
+};
+
+}  // namespace app

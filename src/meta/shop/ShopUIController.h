@@ -1,0 +1,53 @@
+#pragma once
+// The skin shop: builds the item views from the saved items, wears owned skins, buys locked ones
+// with stars and unlocks rewarded ones after a rewarded ad ("new_skin"). Every unlock counts in
+// the unlocked-skin total and takes the item's price through onBuyedItem.
+
+#include <string>
+#include <vector>
+
+#include "gameplay/data/SkinDataSO.h"
+#include "meta/currency/CurrencyDataSO.h"
+#include "meta/kit/OneTap.h"
+#include "meta/shop/EmojiDataSO.h"
+#include "meta/shop/ShopDataSO.h"
+#include "meta/shop/ShopItemView.h"
+#include "platform/engine/Behaviour.h"
+#include "toolbox/events/BaseGameEvent.h"
+#include "toolbox/events/GameEvent.h"
+
+namespace meta {
+
+class ShopUIController : public engine::Behaviour {
+public:
+    static constexpr const char* kPricePrefix = "<sprite=0>";
+
+    CurrencyDataSO* currencyDataSO = nullptr;
+    gameplay::SkinDataSO* skinDataSO = nullptr;
+    EmojiDataSO* emojiDataSO = nullptr;
+    ShopDataSO* shopItemDataSO = nullptr;
+    Norra::Toolbox::GameEvent* onClickedButton = nullptr;
+    Norra::Toolbox::IntGameEvent* onBuyedItem = nullptr;
+    std::vector<engine::Ref<ShopItemView>> shopItemsViews;
+
+    // Repairs a damaged item record, then gives every view its item and look.
+    void Start() override;
+    // Answers onShopItemClicked.
+    void OnItemBtnClicked(int index);
+    void OnReturnMenuBtnClicked();
+
+    int CurrentSelectedIndex() const { return _currentSelectedItem; }
+
+private:
+    void ChangeSelection(int index);
+    void Unlock(int index);
+    ShopItemData& Item(int index) { return shopItemDataSO->ShopItemArray()[static_cast<size_t>(index)]; }
+
+    int _currentSelectedItem = -1;
+    engine::Ref<ShopItemView> _currentSelectedItemView;
+    int _clickedItem = -1;
+    engine::Ref<ShopItemView> _clickedItemView;
+    OneTap oneTap_;
+};
+
+}  // namespace meta
