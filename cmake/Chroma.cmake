@@ -21,16 +21,23 @@ target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CM
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/chroma_version.h @ONLY)
 
 # chroma_library(name [DEPS targets...]): a static library of the .cpp files in this folder
-# and its subfolders (an interface library when there are only headers). A subfolder with a
-# CMakeLists.txt of its own is a library of its own and is left out.
-function(chroma_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+# and its subfolders (an interface library when there are only headers).
+# The .cpp files of this folder and its subfolders, without those of subfolders that have a
+# CMakeLists.txt of their own: they make their own target, and are added here too.
+function(chroma_sources out)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list_file ${own_lists})
     get_filename_component(own_dir ${list_file} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
   endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+  chroma_add_subfolders(${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+function(chroma_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  chroma_sources(sources)
   if(sources)
     add_library(chroma_${name} STATIC ${sources})
     target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})
@@ -43,7 +50,7 @@ endfunction()
 # chroma_test(name [DEPS targets...]): one GoogleTest program of the .cpp files here.
 function(chroma_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  chroma_sources(sources)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE chroma_options chroma_testsupport ${ARG_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
@@ -55,7 +62,7 @@ endfunction()
 # chroma_bench(name [DEPS targets...]): one Google Benchmark program of the .cpp files here.
 function(chroma_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  chroma_sources(sources)
   add_executable(bench_${name} ${sources})
   target_link_libraries(bench_${name} PRIVATE chroma_options ${ARG_DEPS} benchmark::benchmark_main)
   add_dependencies(bench_${name} chroma_data)

@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include "app/rewards/RewardsScene.h"
+
 #include "app/gameplay/GameplayScene.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/SceneBuilders.h"
@@ -19,6 +21,7 @@ void RegisterScenes() {
         BuildGameplayScene(scene);
         AddGameplayFlow(scene);
         AddRunAnalytics(scene);
+        AddRewardsToGameplay(scene);
     });
 }
 

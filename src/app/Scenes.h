@@ -14,5 +14,7 @@ inline constexpr std::string_view ConsentPopupScenePath = "Scenes/ConsentPopup";
 
 // Registers every scene builder with the running world.
 void RegisterScenes();
+// Starts as on a first start: the start-up questions are asked again (saves are kept).
+void SetFirstStart(bool firstStart);
 
 }  // namespace app

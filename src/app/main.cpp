@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/Scenes.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Chroma Climb - Color Bounce: tap to bounce the ball through the rings of its own colour."};
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Write a PNG of frame N (--frames N, default 1) and quit");
     cli.add_option("--input-script", inputScript, "Play input from a script ('at 1.5 tap 270 480', 'frame 30 press PlayBtn')");
     cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
+    bool firstStart = false;
+    cli.add_flag("--first-start", firstStart, "Start as on a first start: ask the privacy and consent questions again");
     std::string device, companion;
     std::vector<std::string> intentExtras;
     cli.add_option("--device", device, "Desktop device description (JSON) instead of config/device.json");
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
     o.screenshot = screenshot;
     o.inputScript = inputScript;
     o.seedGiven = seed->count() > 0;
+    app::SetFirstStart(firstStart);
     return app::Run(o);
 }

@@ -82,6 +82,13 @@ void PlumoPostRequestSender::OnCheatDetected() {
 void PlumoPostRequestSender::SendRewardedPostRequest() { SendAdPostRequest(rewardedAdsInfo); }
 void PlumoPostRequestSender::SendInterstitialPostRequest() { SendAdPostRequest(interstitialAdsInfo); }
 
+void PlumoPostRequestSender::SendIapPostRequest() {
+    const analytics::PurchaseInfo none;
+    const analytics::PurchaseInfo& purchase = purchaseInfo ? *purchaseInfo : none;
+    SendPostRequest(EventTypeName(EventType::iap), 1, purchase.Amount(), "", "", "", purchase.Currency().value_or(""),
+                    purchase.ItemId().value_or(""));
+}
+
 void PlumoPostRequestSender::SendAdPostRequest(const ads::AdvertisementInfo* info) {
     // Without an ad record the report says so as an ad without info does.
     const ads::AdvertisementInfo none;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/AdvertisementInfo.h"
+#include "analytics/PurchaseInfo.h"
 #include "platform/engine/Routine.h"
 #include "rewards/PlayerTokenData.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
@@ -24,6 +25,7 @@ public:
     std::string iosOfferKeyId;
     ads::AdvertisementInfo* interstitialAdsInfo = nullptr;
     ads::AdvertisementInfo* rewardedAdsInfo = nullptr;
+    analytics::PurchaseInfo* purchaseInfo = nullptr;
     PlumoUser* plumoUser = nullptr;
     PlayerTokenData* playerTokenData = nullptr;
     PlumoPostRequestData* plumoPostRequestData = nullptr;
@@ -46,6 +48,8 @@ public:
     // "ad" reports of the last rewarded and interstitial ads (network, format, unit, revenue).
     void SendRewardedPostRequest();
     void SendInterstitialPostRequest();
+    // "iap" with the last purchase's amount, currency and item id.
+    void SendIapPostRequest();
     // "level" with the level id read as a decimal number; a text that is no number sends nothing.
     void SendLevelPostRequest(const std::string& levelId);
     // A report of any event type with a value and an extra text.

@@ -17,6 +17,7 @@
 
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
+#include "app/scenes/AdAssets.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputScript.h"
@@ -48,8 +49,12 @@ double StepUntil(engine::HeadlessRunner& run, const std::function<bool()>& done,
     return longest;
 }
 
-// The first scene, as the program loads it; its wall time in milliseconds.
+// The first scene, as the program loads it for a player who answered the start-up questions
+// before; its wall time in milliseconds.
 double StartApp() {
+    auto* policies = app::GetAdAssets().policies;
+    policies->Init();
+    policies->SetIsAccepted(true);
     const auto before = Clock::now();
     app::RegisterScenes();
     engine::SceneManager::LoadScene(app::FirstScenePath);

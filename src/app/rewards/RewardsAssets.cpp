@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/gameplay/RunAssets.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Config.h"
 #include "rewards/RewardsSettings.h"
@@ -54,6 +55,11 @@ RewardsAssets GetRewardsAssets() {
     a.plumoTimer = Saved<rewards::PlumoTimer>("PlumoTimer");
     a.firebaseScoreCheckpointDataSO = Saved<rewards::FirebaseScoreCheckpointDataSO>("FirebaseScoreCheckpointDataSO");
     a.playDataSO = Saved<rewards::PlayDataSO>("PlayDataSO");
+    a.scoreStringEventParameter =
+        Asset<rewards::ScoreStringEventParameter>("ScoreStringEventParameter", [](rewards::ScoreStringEventParameter& p) {
+            p.key = "score_text";
+            p.scoreData = GetRunAssets().scoreDataSO;
+        });
     return a;
 }
 

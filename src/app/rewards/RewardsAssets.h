@@ -14,6 +14,7 @@
 #include "rewards/PlumoPostRequestData.h"
 #include "rewards/PlumoTimer.h"
 #include "rewards/PlumoUser.h"
+#include "rewards/ScoreStringEventParameter.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace app {
@@ -26,6 +27,8 @@ struct RewardsAssets {
     rewards::PlumoTimer* plumoTimer;
     rewards::FirebaseScoreCheckpointDataSO* firebaseScoreCheckpointDataSO;
     rewards::PlayDataSO* playDataSO;
+    // The run's score as the analytics text parameter "score_text" ("0042").
+    rewards::ScoreStringEventParameter* scoreStringEventParameter;
     Norra::Toolbox::GameEvent* onSetPlayerTokenType;
     Norra::Toolbox::GameEvent* onUserTypeChange;
     Norra::Toolbox::GameEvent* onOpenPlumoAppRedirectionPopup;

@@ -5,11 +5,17 @@
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/UiKit.h"
+#include "analytics/PurchaseInfo.h"
+#include "app/gameplay/RunAssets.h"
+#include "app/scenes/AnalyticsWiring.h"
+#include "remoteconfig/documents/RemoteConfigController.h"
+#include "rewards/FirebaseScoreEventSender.h"
 #include "rewards/PlumoAppRedirectionPopup.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
 #include "rewards/PlumoPostRequestSender.h"
 #include "rewards/PlumoRedirectionButtonController.h"
 #include "rewards/PlumoTimerController.h"
+#include "rewards/PlumoUserPropertyEventSender.h"
 #include "rewards/RewardsSettings.h"
 
 namespace app {
@@ -84,6 +90,7 @@ void AddRewardsToFirstScene(engine::Scene& scene) {
     const AdAssets ads = GetAdAssets();
     sender->interstitialAdsInfo = ads.interstitialInfo;
     sender->rewardedAdsInfo = ads.rewardedInfo;
+    sender->purchaseInfo = engine::Assets::GetOrCreate<analytics::PurchaseInfo>("PurchaseInfo");
     // A rewarded ad that paid, an interstitial that was watched to its end.
     Listen(*senderObject, AdChannel("onRewardedAdRecivedReward"), sender, [sender] { sender->SendRewardedPostRequest(); });
     Listen(*senderObject, AdChannel("onInterstitialAdHidden"), sender, [sender] { sender->SendInterstitialPostRequest(); });
@@ -98,7 +105,45 @@ void AddRewardsToFirstScene(engine::Scene& scene) {
     Listen(*timerObject, flow.onGamePlayLoaded, timer, [timer] { timer->ContinueTimer(); });
     Listen(*timerObject, flow.onMainMenuLoaded, timer, [timer] { timer->StopTimer(); });
 
+    SceneObject* propertyObject = SceneObject::CreateIn(scene, "PlumoUserPropertyEventSender");
+    auto* property = propertyObject->AddBehaviour<rewards::PlumoUserPropertyEventSender>();
+    property->playerTokenData = assets.playerTokenData;
+    Listen(*propertyObject, assets.onSetPlayerTokenType, property, [property] { property->OnUserTypeChange(); });
+    Listen(*propertyObject, assets.onUserTypeChange, property, [property] { property->OnUserTypeChange(); });
+
+    AddRemoteConfigController(scene);
     AddPlumoAppRedirectionPopup(scene);
+}
+
+void AddRemoteConfigController(engine::Scene& scene) {
+    const RewardsAssets assets = GetRewardsAssets();
+    SceneObject* object = SceneObject::CreateIn(scene, "RemoteConfigController");
+    auto* controller = object->AddBehaviour<remoteconfig::RemoteConfigController>();
+    controller->onAllRemoteDataSet = engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onAllRemoteDataSet");
+    controller->playerTokenData = assets.playerTokenData;
+    controller->plumoPostRequestData = assets.plumoPostRequestData;
+    controller->plumoAppRedirectionData = assets.plumoAppRedirectionData;
+    controller->remoteAdvertisementData = GetAdAssets().remoteAdvertisementData;
+    controller->firebaseScoreCheckpointDataSO = assets.firebaseScoreCheckpointDataSO;
+    // After every fetch, good or failed, so that the start-up never waits in vain.
+    for (const char* fetched : {"onRemoteConfigFetchCompleted", "onRemoteConfigFetchFailed"})
+        Listen(*object, engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>(fetched), controller, [controller] { controller->Init(); });
+    // The ad document follows the token type.
+    Listen(*object, assets.onUserTypeChange, controller, [controller] { controller->FetchTokenDependentData(); });
+    Listen(*object, assets.onSetPlayerTokenType, controller, [controller] { controller->FetchTokenDependentData(); });
+}
+
+void AddRewardsToGameplay(engine::Scene& scene) {
+    const RewardsAssets assets = GetRewardsAssets();
+    const RunAssets run = GetRunAssets();
+    SceneObject* object = SceneObject::CreateIn(scene, "FirebaseScoreEventSender");
+    auto* reporter = object->AddBehaviour<rewards::FirebaseScoreEventSender>();
+    reporter->firebaseScoreCheckpointData = assets.firebaseScoreCheckpointDataSO;
+    reporter->firebaseScoreParameter = GetAnalyticsAssets().firebaseScoreParameter;
+    reporter->onFirebaseTargetReached = assets.onFirebaseTargetReached;
+    reporter->scoreData = run.scoreDataSO;
+    reporter->playData = assets.playDataSO;
+    Listen(*object, run.onCurrentScoreChanged, reporter, [reporter] { reporter->OnGameScoreChanged(); });
 }
 
 void AddPlumoRedirectionButton(SceneObject* panel, Vector2 position) {

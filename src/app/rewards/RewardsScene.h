@@ -17,5 +17,9 @@ void AddRewardsToFirstScene(engine::Scene& scene);
 // The invitation popup alone, on its own canvas (hidden until shown).
 engine::SceneObject* AddPlumoAppRedirectionPopup(engine::Scene& scene);
 void AddPlumoRedirectionButton(engine::SceneObject* panel, engine::Vector2 position);
+// The remote documents' hand-over, run after each fetch.
+void AddRemoteConfigController(engine::Scene& scene);
+// The run's play count and score checkpoints.
+void AddRewardsToGameplay(engine::Scene& scene);
 
 }  // namespace app

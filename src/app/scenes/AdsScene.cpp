@@ -18,39 +18,6 @@ using engine::SceneObject;
 namespace {
 std::string Setting(const char* key) { return engine::Config::GetString(std::string("/ads/") + key); }
 
-// Until the start-up sequence runs the start, this starts the ads with the first scene: the SDK,
-// the consent popup when the SDK asks for one, and the banner once the SDK is up.
-class AdsQuickStart : public engine::Behaviour {
-public:
-    void Start() override {
-        auto* max = ads::AppLovinMaxManager::Instance();
-        if (!max) return;
-        Listen(max->onTriggerUserConsentPopup, [] {
-            if (!engine::SceneManager::GetSceneByPath(ConsentPopupScenePath)) engine::SceneManager::LoadScene(ConsentPopupScenePath);
-        });
-        Listen(max->onSetUserConsentStatus, [] {
-            if (engine::SceneManager::GetSceneByPath(ConsentPopupScenePath)) engine::SceneManager::UnloadSceneAsync(ConsentPopupScenePath);
-        });
-        Listen(max->onApplovinMaxInitialized, [] {
-            if (auto* banner = ads::BannerManager::Instance()) banner->ShowBanner();
-        });
-        max->Init();
-    }
-    void OnDestroy() override {
-        for (auto& [channel, response] : listening_) channel->UnregisterListener(response.get());
-    }
-
-private:
-    void Listen(Norra::Toolbox::GameEvent* channel, std::function<void()> call) {
-        if (!channel) return;
-        auto response = std::make_unique<Norra::Toolbox::GameResponse>();
-        response->AddConfigured(this, std::move(call));
-        channel->RegisterListener(response.get());
-        listening_.emplace_back(channel, std::move(response));
-    }
-    std::vector<std::pair<Norra::Toolbox::GameEvent*, std::unique_ptr<Norra::Toolbox::GameResponse>>> listening_;
-};
-
 template <class C>
 C* AddController(SceneObject* object, const AdAssets& assets, ads::AdvertisementInfo* info) {
     auto* controller = object->AddBehaviour<C>();
@@ -120,7 +87,6 @@ void AddAds(engine::Scene& scene) {
     managers->AddBehaviour<ads::BannerManager>();
     managers->AddBehaviour<ads::AdvertisementIdController>();
 
-    SceneObject::CreateIn(scene, "AdsQuickStart")->AddBehaviour<AdsQuickStart>();
 }
 
 }  // namespace app

@@ -33,21 +33,6 @@ public:
     }
 };
 
-// Starts the outside services when the first scene starts (the start-up sequence will take
-// this over).
-class StartServices : public engine::Behaviour {
-public:
-    remoteconfig::FirebaseInit* firebaseInit = nullptr;
-    analytics::GAInit* gaInit = nullptr;
-    analytics::FacebookInit* facebookInit = nullptr;
-    void Start() override {
-        firebaseInit->Init();
-        firebaseInit->InitFirebaseRemoteConfig();
-        gaInit->Init();
-        facebookInit->Init();
-    }
-};
-
 template <class T>
 T* Service(engine::Scene& scene, const char* name) {
     return SceneObject::CreateIn(scene, name)->AddBehaviour<T>();
@@ -98,10 +83,6 @@ void AddAnalytics(engine::Scene& scene) {
     Service<analytics::AdjustTokenController>(scene, "AdjustTokenController")->adjustEventHandler = assets.adjustEventHandler;
     // Made last: the channels and parameters its event files name exist by now.
     Service<analytics::AnalyticsEventSubscriber>(scene, "AnalyticsEventSubscriber");
-    auto* start = Service<StartServices>(scene, "StartServices");
-    start->firebaseInit = firebase;
-    start->gaInit = ga;
-    start->facebookInit = facebook;
 }
 
 void AddMenuAnalytics(SceneObject* root, std::initializer_list<SceneObject*> panels) {

@@ -31,7 +31,7 @@ struct AnalyticsAssets {
 
 AnalyticsAssets GetAnalyticsAssets();
 
-// The first scene's analytics services, and a start that starts them.
+// The first scene's analytics services; the start-up sequence starts them.
 void AddAnalytics(engine::Scene& scene);
 // "on<Button>Clicked" for every button under `root`, "on<Panel>Shown" whenever one of `panels`
 // is shown.

@@ -1,3 +1,6 @@
+#include "ads/AppLovinMaxManager.h"
+#include "analytics/FacebookInit.h"
+#include "analytics/GAInit.h"
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
@@ -18,12 +21,19 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
+#include "remoteconfig/FirebaseInit.h"
 #include "startup/operations/LoadingOperationController.h"
 #include "startup/sceneloader/FadeBlackTransition.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
 #include "startup/sceneloader/LevelTransitionController.h"
 #include "startup/sceneloader/SceneLoader.h"
+#include "startup/startupoperations/ConsentPopupOperation.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
+#include "startup/startupoperations/OnlineServicesInitializer.h"
+#include "startup/startupoperations/PrivacyPolicyPopupOperation.h"
+#include "startup/startupoperations/SdkOperation.h"
+#include "startup/startupoperations/SessionData.h"
+#include "startup/startupoperations/ShowPlumoAppRedirectionPopupOperation.h"
 #include "toolbox/internet/InternetChecker.h"
 
 namespace app {
@@ -79,15 +89,35 @@ void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
     Listen(*splash, assets.onMainMenuLoaded, splash, [splash] { splash->SetActive(false); });
 }
 
+bool askAsOnFirstStart = false;
+
+startup::SessionData* GetSessionData() { return engine::Assets::GetOrCreate<startup::SessionData>("SessionData"); }
+
+// Puts the start-up's own saved answers back to a new player's: the privacy and consent
+// questions come again and the session count starts over. Everything else is kept.
+class FirstStart : public engine::Behaviour {
+public:
+    std::vector<Norra::Toolbox::SavedObjectBase*> savedObjects;
+    void Awake() override {
+        engine::Log::Info("[FirstStart] Asking the start-up questions as on a first start");
+        for (auto* saved : savedObjects) {
+            saved->Reset();
+            saved->Init();
+        }
+    }
+};
+
 void AddSaveLoadManager(engine::Scene& scene) {
     const RunAssets run = GetRunAssets();
     auto* manager = SceneObject::CreateIn(scene, "SaveLoadManager")->AddBehaviour<Norra::Toolbox::SaveLoadManager>();
     const AdAssets ads = GetAdAssets();
-    manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData};
+    manager->savedObjects = {run.scoreDataSO, run.skinDataSO, ads.policies, ads.remoteAdvertisementData, GetSessionData()};
     const MetaAssets meta = GetMetaAssets();
     manager->savedObjects.insert(manager->savedObjects.end(),
                                  {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
     for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
+    if (askAsOnFirstStart)
+        manager->Owner()->AddBehaviour<FirstStart>()->savedObjects = {ads.policies, GetSessionData()};
 }
 
 // The connectivity checker that later screens ask through its singleton.
@@ -96,19 +126,107 @@ void AddInternetChecker(engine::Scene& scene) {
     checker->connectionInfo.onConnectionAvailable = engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onConnectionAvailable");
 }
 
+Norra::Toolbox::GameEvent* Channel(const std::string& name) { return engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>(name); }
+
+// A listener that joins its channel only when an operation enables it.
+Norra::Toolbox::GameEventListener* Awaited(SceneObject& parent, Norra::Toolbox::GameEvent* channel, engine::Object* target,
+                                           std::function<void()> call) {
+    auto* listener = Listen(parent, channel, target, std::move(call));
+    listener->SetEnabled(false);
+    return listener;
+}
+
+// The consent question, asked when the mediation layer says consent rules apply and the player
+// was never asked; it goes once the answer has reached the mediation layer.
+void AddConsentQuestion(SceneObject& steps, const AdAssets& ads) {
+    SceneObject* object = SceneObject::Create("ConsentPopup", &steps);
+    auto* consent = object->AddBehaviour<startup::ConsentPopupOperation>();
+    consent->policies = ads.policies;
+    consent->consentPopupScene = {std::string(ConsentPopupScenePath)};
+    Listen(*object, AdChannel("onTriggerUserConsentPopup"), consent, [consent] { consent->Begin(); });
+    auto* answered = Awaited(*object, AdChannel("onSetUserConsentStatus"), consent, [consent] { consent->Complete(); });
+    consent->onBegin.AddConfigured(answered, [answered] { answered->SetEnabled(true); });
+    consent->onComplete.AddConfigured(answered, [answered] { answered->SetEnabled(false); });
+}
+
+// The outside services, started together by one channel; the step is done when the remote
+// documents are handed over and the advertising consent is settled (at once where consent rules
+// do not apply, else by the player's answer), so the banner exists when the menu opens.
+startup::BaseOperationBehaviour* AddServiceStart(engine::Scene& scene, SceneObject& steps) {
+    SceneObject* group = SceneObject::Create("Services", &steps);
+    auto* consentSettled = SceneObject::Create("ConsentSettled", group)->AddBehaviour<startup::SdkOperation>();
+    // The channel is raised before the mediation layer brings the ad formats up, within the same
+    // call: the step completes after that call, once the banner exists.
+    consentSettled->sdkInitListener = Awaited(*consentSettled->Owner(), AdChannel("onSetUserConsentStatus"), consentSettled,
+                                              [consentSettled] {
+                                                  consentSettled->Invoke("Complete", [consentSettled] { consentSettled->Complete(); }, 0);
+                                              });
+
+    SceneObject* object = SceneObject::Create("ServiceStart", group);
+    auto* sdk = object->AddBehaviour<startup::SdkOperation>();
+    sdk->triggerSdkInit = Channel("triggerSdkInit");
+    auto* fetched = Awaited(*object, Channel("onRemoteConfigFetchCompleted"), sdk, [sdk] { sdk->Complete(); });
+    fetched->Events.push_back(Channel("onRemoteConfigFetchFailed"));  // a failed or timed-out fetch too
+    sdk->sdkInitListener = fetched;
+
+    // What the trigger starts, in this order (the report sender listens to it on its own).
+    SceneObject* starts = SceneObject::Create("ServiceStarts", object);
+    SceneObject* facebookObject = scene.Find("FacebookInit");
+    auto* facebook = facebookObject ? facebookObject->GetBehaviour<analytics::FacebookInit>() : nullptr;
+    Listen(*starts, sdk->triggerSdkInit, starts, [facebook] {
+        if (auto* firebase = remoteconfig::FirebaseInit::Instance()) {
+            firebase->Init();
+            firebase->InitFirebaseRemoteConfig();
+        }
+        if (auto* max = ads::AppLovinMaxManager::Instance()) max->Init();
+        if (auto* ga = analytics::GAInit::Instance()) ga->Init();
+        if (facebook) facebook->Init();
+    });
+
+    auto* both = group->AddBehaviour<startup::OperationSequence>();
+    both->sequenceType = startup::SequenceType::Simultaneous;
+    both->operations = {consentSettled, sdk};  // the wait for consent listens before the SDK starts
+    return both;
+}
+
 // The start-up sequence; the loading scene shows its progress. The last step never completes,
 // so its beginning is what counts for the bar. The sequence sits on an object made after its
 // operations', so they are awake when it begins them.
 void AddStartup(engine::Scene& scene) {
+    const AdAssets ads = GetAdAssets();
     SceneObject* steps = SceneObject::CreateIn(scene, "StartupOperations");
+    SceneObject::Create("OnlineServices", steps)->AddBehaviour<startup::OnlineServicesInitializer>();
+
+    auto* privacy = SceneObject::Create("PrivacyPolicy", steps)->AddBehaviour<startup::PrivacyPolicyPopupOperation>();
+    privacy->policies = ads.policies;
+    privacy->privacyPolicyScene = {std::string(PrivacyPolicyPopupScenePath)};
+    Listen(*privacy->Owner(), ads.onPoliciesAccepted, privacy, [privacy] { privacy->Complete(); });
+
+    AddConsentQuestion(*steps, ads);
+    startup::BaseOperationBehaviour* services = AddServiceStart(scene, *steps);
+    // The companion-app invitation, every so many start-ups; it waits while the popup is open.
+    const RewardsAssets rewards = GetRewardsAssets();
+    auto* invitation =
+        SceneObject::Create("PlumoAppRedirection", steps)->AddBehaviour<startup::ShowPlumoAppRedirectionPopupOperation>();
+    invitation->plumoAppRedirectionData = rewards.plumoAppRedirectionData;
+    invitation->sessionData = GetSessionData();
+    invitation->onOpenPlumoAppRedirectionPopup = rewards.onOpenPlumoAppRedirectionPopup;
+    invitation->plumoAppRedirectionPopupHideEventListener =
+        Awaited(*invitation->Owner(), rewards.onPlumoAppRedirectionPopupHide, invitation, [invitation] { invitation->Complete(); });
     auto* openMenu = SceneObject::Create("FirstSceneLoading", steps)->AddBehaviour<startup::FirstSceneLoadingOperation>();
+
     auto* sequence =
         SceneObject::CreateIn(scene, std::string(StartupObjectName))->AddBehaviour<startup::LoadingOperationController>();
     sequence->sequenceType = startup::SequenceType::Consecutive;
-    sequence->operations = {openMenu};
+    sequence->operations = {privacy, services, invitation, openMenu};
+    for (startup::BaseOperationBehaviour* step : {static_cast<startup::BaseOperationBehaviour*>(privacy), services,
+                                                  static_cast<startup::BaseOperationBehaviour*>(invitation)})
+        step->onComplete.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
     openMenu->onBegin.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
 }
 }  // namespace
+
+void SetFirstStart(bool firstStart) { askAsOnFirstStart = firstStart; }
 
 void BuildFirstScene(engine::Scene& scene) {
     // Until the local services serve the publisher's pages, a profile may ask only to log them.

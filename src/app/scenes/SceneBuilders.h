@@ -23,7 +23,7 @@ void BuildLoadingScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);
 void BuildShopScene(engine::Scene& scene);
 // The advertising layer of the first scene: the mediation manager with its format controllers,
-// the relay, the pacing managers, and a simple start of the ads.
+// the relay and the pacing managers; the start-up sequence starts them.
 void AddAds(engine::Scene& scene);
 // The prize wheel's free spin, paid with a rewarded ad (tag "spin").
 void AddFreeSpinButton(engine::SceneObject* panel, engine::Vector2 position);

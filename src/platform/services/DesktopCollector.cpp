@@ -132,7 +132,8 @@ void DesktopCollector::DropOldestOverLimit() {
 
 size_t DesktopCollector::Pending() const {
     std::lock_guard lock(mutex_);
-    return incoming_.size() + keptCount_.load();
+    // Over the limit, the worker drops the oldest when it next takes the new ones over.
+    return std::min(incoming_.size() + keptCount_.load(), options_.spoolLimit);
 }
 
 bool DesktopCollector::WaitUntilSent(double seconds) const {
@@ -206,8 +207,10 @@ void DesktopCollector::Run() {
             if (!stop_) {
                 if (total() == 0) changed_.wait(lock, [&] { return stop_ || total() > 0; });
                 if (!stop_ && reachable_ && total() < options_.batchSize) {
-                    auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(options_.flushSeconds));
+                    // A partial batch goes once its oldest event has waited the flush time.
+                    const double oldest = kept_.empty() ? incoming_.front().time : kept_.front().time;
+                    const double wait = std::max(0.0, options_.flushSeconds - (NowSeconds() - oldest));
+                    auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
                     changed_.wait_until(lock, flushAt, [&] { return stop_ || total() >= options_.batchSize; });
                 }
                 if (!stop_ && !reachable_) changed_.wait_until(lock, nextAttempt, [&] { return stop_; });
@@ -217,6 +220,7 @@ void DesktopCollector::Run() {
             if (kept_.empty()) kept_.swap(incoming_);
             else for (auto& e : incoming_) kept_.push_back(std::move(e));
             incoming_.clear();
+            keptCount_ = kept_.size();  // within the lock: Pending never reads the events as gone
             if (overflowed_) overflowedSeen_ = true;
             overflowed_ = false;
         }

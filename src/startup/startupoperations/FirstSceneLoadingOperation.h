@@ -1,6 +1,6 @@
 #pragma once
-// The last step of the start-up: it opens the main menu and never completes; the menu's load
-// unloads the loading scene.
+// The last step of the start-up: it shows the banner and opens the main menu, and never
+// completes; the menu's load unloads the loading scene.
 
 #include "startup/operations/BaseOperationBehaviour.h"
 

@@ -6,6 +6,7 @@
 
 #include "ServiceProcess.h"
 #include "app/Scenes.h"
+#include "app/scenes/AdAssets.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Time.h"
@@ -103,6 +104,8 @@ TEST_F(AnalyticsEndToEnd, TheRunsEventsReachTheCollectorsInOrder) {
     engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onFailGame")->RegisterListener(&onFail);
 
     app::RegisterScenes();
+    app::GetAdAssets().policies->Init();
+    app::GetAdAssets().policies->SetIsAccepted(true);  // a player who answered before
     SceneManager::LoadScene(app::FirstScenePath);
     auto menuShown = [] {
         return SceneManager::GetSceneByPath(app::MainMenuScenePath) && ui::UISystem::Get().LocateButton("PlayBtn");

@@ -9,6 +9,7 @@
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/services/DesktopAppAnalytics.h"
 #include "platform/services/DesktopCollector.h"
+#include "platform/services/DesktopPushMessaging.h"
 #include "platform/services/DesktopRemoteConfig.h"
 
 using Json = nlohmann::json;
@@ -122,9 +123,31 @@ TEST_F(StandIns, EventsWaitWhileTheCollectorIsAwayAndGoInOrderWhenItIsBack) {
 
     Start(port);
     app.LogEvent("late", {});
-    ASSERT_TRUE(StepUntil([&] { return collector.Pending() == 0; }));
+    // The worker's line reaches the log through the main thread, a frame or so later.
+    ASSERT_TRUE(StepUntil([&] { return collector.Pending() == 0 && run->Logs().Contains("The collector answers again"); }));
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"early_0", "early_1", "early_2", "early_3", "early_4", "late"}));
-    // the worker's log line reaches the main thread on a later frame
-    EXPECT_TRUE(StepUntil([&] { return run->Logs().Contains("The collector answers again"); }));
     EXPECT_FALSE(std::filesystem::exists(run->DataDir() / "analytics-spool.jsonl"));
+}
+
+TEST_F(StandIns, PushMessagesHeldForTheDevicesTokenAreDeliveredOnceInOrder) {
+    Start();
+    UseSettings(service->http);
+    auto settings = engine::Config::Root();
+    settings["sdk"]["pushMessaging"] = Json{{"use", "desktop"}, {"tokenSeconds", 0.01}, {"pollSeconds", 0.05}};
+    engine::Config::Set(settings);
+    services::DesktopPushMessaging push;
+    std::string token;
+    std::vector<std::string> titles;
+    push.AddTokenReceivedListener([&](const std::string& t) { token = t; });
+    push.AddMessageReceivedListener([&](const services::PushMessage& m) { titles.push_back(m.notificationTitle); });
+    ASSERT_TRUE(StepUntil([&] { return !token.empty(); }));
+    for (const char* title : {"first", "second"}) {
+        httplib::Client client("127.0.0.1", service->http);
+        Json body{{"device", token}, {"title", title}, {"body", "b"}, {"data", {{"k", "v"}}}};
+        auto reply = client.Post("/api/push", body.dump(), "application/json");
+        ASSERT_TRUE(reply && reply->status == 200) << (reply ? reply->body : "no reply");
+    }
+    ASSERT_TRUE(StepUntil([&] { return titles.size() >= 2; }));
+    run->AdvanceSeconds(0.3);  // later polls bring nothing again
+    EXPECT_EQ(titles, (std::vector<std::string>{"first", "second"}));
 }

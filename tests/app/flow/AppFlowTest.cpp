@@ -6,6 +6,7 @@
 
 #include "app/Scenes.h"
 #include "app/gameplay/GameplayScene.h"
+#include "app/scenes/AdAssets.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Time.h"
@@ -28,7 +29,11 @@ struct AppFlow : ::testing::Test {
     std::vector<std::string> opened;  // scenes in the order they were loaded
     engine::HeadlessRunner run;
 
+    // A player who answered the start-up questions in an earlier session.
     void StartApp() {
+        auto* policies = app::GetAdAssets().policies;
+        policies->Init();
+        policies->SetIsAccepted(true);
         app::RegisterScenes();
         SceneManager::SceneLoaded().AddListener([this](engine::Scene* s) { opened.push_back(s->Name()); });
         SceneManager::LoadScene(app::FirstScenePath);

@@ -62,6 +62,8 @@ TEST_F(PopupScenes, TappingTermsOfUseOpensTheConfiguredAddress) {
 
 TEST_F(PopupScenes, RefusingConsentStoresZeroLogsItTwiceAndTellsTheSdk) {
     sdk.configuration.consentDialogState = 1;
+    app::GetAdAssets().policies->Init();
+    app::GetAdAssets().policies->SetIsAccepted(true);
     SceneManager::LoadScene(app::FirstScenePath);
     run.AdvanceSeconds(0.5);
     // The SDK said consent rules apply and the player was never asked: the popup is up, and no
@@ -79,6 +81,8 @@ TEST_F(PopupScenes, RefusingConsentStoresZeroLogsItTwiceAndTellsTheSdk) {
 }
 
 TEST_F(PopupScenes, FirstSceneStartsTheAdsWithTheSettingsAndShowsTheBanner) {
+    app::GetAdAssets().policies->Init();
+    app::GetAdAssets().policies->SetIsAccepted(true);
     SceneManager::LoadScene(app::FirstScenePath);
     run.AdvanceSeconds(0.5);
     auto* max = ads::AppLovinMaxManager::Instance();

@@ -1,62 +1,17 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "GameProcess.h"
 #include "app/Runner.h"
-#include "platform/engine/Files.h"
-
-extern char** environ;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
+using gametest::Result;
 
 // The game program as a player or a script starts it, with no display.
-class ProgramTest : public ::testing::Test {
-protected:
-    testsupport::TempDir io;
-
-    std::filesystem::path Write(const std::string& name, const std::string& text) {
-        std::ofstream(io / name, std::ios::binary) << text;
-        return io / name;
-    }
-    Result Game(std::vector<std::string> args) {
-        const std::string program = (testsupport::BinDir() / "chroma-climb").string();
-        args.insert(args.begin(), {program, "--data-dir", (io / "data").string()});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env{"HOME=" + io.Path().string(), "XDG_DATA_HOME=" + (io / "xdg").string()};
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        Result result;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = engine::Files::ReadAllText(io / "stdout").value_or("");
-        result.err = engine::Files::ReadAllText(io / "stderr").value_or("");
-        return result;
-    }
-};
+class ProgramTest : public ::testing::Test, protected gametest::GameProcess {};
 
 TEST_F(ProgramTest, AnInputScriptThatCannotBePlayedStopsTheGameWithExitOne) {
     struct Case {
@@ -79,9 +34,10 @@ TEST_F(ProgramTest, AnInputScriptThatCannotBePlayedStopsTheGameWithExitOne) {
     }
 }
 
-// The menu's play button sits 60 window pixels above the middle of the 540 x 960 window.
+// The menu's play button sits 60 window pixels above the middle of the 540 x 960 window; a new
+// player accepts the privacy policy first.
 TEST_F(ProgramTest, ScriptedTapsAreWindowPixelsFromTheTopLeftInEveryMode) {
-    const auto script = Write("play.txt", "at 2 tap 270 420\n");
+    const auto script = Write("play.txt", "at 0.5 press AcceptBtn\nat 2.5 tap 270 420\n");
     const std::vector<std::vector<std::string>> modes{
         {"--headless", "--seconds", "6"},
         {"--headless", "--frames", "360", "--screenshot", (io / "shot.png").string()},

@@ -79,9 +79,9 @@ TEST(DesktopCollector, KeepsEventsWhileAwayDropsTheOldestOnceAndSendsTheRestInOr
     {
         DesktopCollector c(Quick(dir / "spool.jsonl", 20), fake.Transport(), nullptr);
         for (int i = 0; i < 30; ++i) c.Submit("app-analytics", "e" + std::to_string(i), {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(c.Pending(), 20u);
+        for (int i = 0; i < 1000 && c.Reachable(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(c.Reachable());
+        EXPECT_EQ(c.Pending(), 20u);
     }  // the app ends while the collector is away: the spool keeps the 20 newest
     EXPECT_EQ(run.Logs().Count("the oldest are dropped"), 1);
     EXPECT_EQ(run.Logs().Count("Cannot reach the collector (connection refused)"), 1);

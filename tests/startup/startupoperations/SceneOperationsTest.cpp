@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "ads/AppLovinMaxManager.h"
+#include "ads/BannerController.h"
+#include "ads/BannerManager.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/services/FakeAdMediation.h"
+#include "platform/services/Services.h"
 #include "startup/operations/MasterSceneOperationController.h"
 #include "startup/sceneloader/SceneLoader.h"
 #include "startup/startupoperations/BaseSceneLoadingOperation.h"
@@ -31,18 +36,23 @@ struct SceneOperationsFixture : ::testing::Test {
 
     // A first scene with the loader and a self-starting sequence: [load the popup scene, open the menu].
     void Boot() {
+        services::Services::Install<services::FakeAdMediation>();
         for (const char* path : {kLoading, kMenu, kPopup})
             SceneManager::Register(path, [](engine::Scene& s) { SceneObject::CreateIn(s, "Root"); });
         SceneManager::SceneLoaded().AddListener([this](engine::Scene* s) { journal.push_back("load " + s->Name()); });
         SceneManager::SceneUnloaded().AddListener(
             [this](engine::Scene* s) { journal.push_back("unload " + s->Name()); });
         sink = engine::Log::AddSink([this](const engine::LogLine& l) {
-            if (l.text == "Showed banner!") journal.push_back(l.text);
+            if (l.text == "Showed banner!" || l.text == "[ApplovinMAX] ShowBanner") journal.push_back(l.text);
         }, true);
         SceneManager::Register("Scenes/First", [this](engine::Scene& s) {
             auto* loader = SceneObject::CreateIn(s, "SceneLoader")->AddBehaviour<SceneLoader>();
             loader->loadingSceneReference = {kLoading};
             loader->mainMenuSceneReference = {kMenu};
+            auto* mediation = SceneObject::CreateIn(s, "AppLovinMaxManager");
+            mediation->AddBehaviour<ads::BannerController>();
+            mediation->AddBehaviour<ads::AppLovinMaxManager>();
+            SceneObject::CreateIn(s, "AdManagers")->AddBehaviour<ads::BannerManager>();
             auto* ops = SceneObject::CreateIn(s, "Operations");
             popupLoad = SceneObject::Create("PopupLoad", ops)->AddBehaviour<startup::BaseSceneLoadingOperation>();
             popupLoad->sceneReference = {kPopup};
@@ -64,7 +74,8 @@ TEST_F(SceneOperationsFixture, SceneLoadCompletesWhenLoadedThenTheMenuReplacesTh
     run.AdvanceSeconds(2);
     // The popup loads beside the loading scene; the menu opens once the popup operation is done.
     EXPECT_EQ(journal, (std::vector<std::string>{"load First", "load Loading", "load Popup", "popup complete",
-                                                 "Showed banner!", "unload Loading", "load MainMenu"}));
+                                                 "Showed banner!", "[ApplovinMAX] ShowBanner", "unload Loading",
+                                                 "load MainMenu"}));
     EXPECT_TRUE(Loaded(kMenu));
     EXPECT_FALSE(Loaded(kLoading));
 }
