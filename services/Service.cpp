@@ -176,7 +176,7 @@ void Configure(Server& server, size_t bodyLimit) {
     server.set_socket_options(LoopbackSocketOptions);
     server.set_payload_max_length(bodyLimit);
     server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(30);
+    server.set_keep_alive_timeout(5);  // an idle client holds an orderly stop this long at most
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_tcp_nodelay(true);

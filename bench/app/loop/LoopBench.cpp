@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -67,10 +69,12 @@ struct Loop {
         auto where = ui::UISystem::Get().LocateButton(button);
         if (!where) return;
         input::PushTap(input::Input::System(), *where);
-        for (int i = 0; i < frames; ++i) {
-            const double ms = Step();
-            if (into) into->Add(ms);
-        }
+        Frames own;
+        for (int i = 0; i < frames; ++i) own.Add(Step());
+        if (!into) return;
+        into->Add(own.longest);
+        into->over20 += own.over20 - (own.longest > 20 ? 1 : 0);
+        if (getenv("LOOP_BENCH_DETAIL")) std::fprintf(stderr, "%s: longest %.1f ms, %d over 20 ms\n", button.c_str(), own.longest, own.over20);
     }
 
     void Play() {

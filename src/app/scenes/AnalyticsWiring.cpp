@@ -38,9 +38,6 @@ T* Service(engine::Scene& scene, const char* name) {
     return SceneObject::CreateIn(scene, name)->AddBehaviour<T>();
 }
 
-}  // namespace
-
-namespace {
 // The channels the game's event files name that other parts of the scene data raise: the menu's
 // buttons and panels, the ad formats' results.
 constexpr const char* kRaisedElsewhere[] = {

@@ -215,8 +215,11 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     Press("PlayBtn");
     StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
 
+    const int start = meta.currencyDataSO->StarAmount();
+    app::GetRunAssets().onStarCollected->Invoke();  // a star collected in the run goes into the balance
+    EXPECT_EQ(meta.currencyDataSO->StarAmount(), start + 1);
     LoseARun();
-    ASSERT_TRUE(Shown("ContinueAdBtn"));  // no stars yet
+    ASSERT_TRUE(Shown("ContinueAdBtn"));  // too few stars to pay
     PressThroughAds("ContinueAdBtn");
     EXPECT_FALSE(Shown("ContinueAdBtn"));
     EXPECT_TRUE(SceneManager::GetSceneByPath(app::GameplayScenePath)->Find("Player")->ActiveSelf());

@@ -96,6 +96,9 @@ TEST(DesktopCollector, KeepsEventsWhileAwayDropsTheOldestOnceAndSendsTheRestInOr
     EXPECT_EQ(fake.names[19], "e29");
     EXPECT_EQ(fake.names.back(), "after");
     EXPECT_GT(fake.taken.back().second, fake.taken[19].second);  // a later run never repeats a number
+    // the worker removes the drained spool just after the last batch is taken
+    for (int i = 0; i < 1000 && std::filesystem::exists(dir / "spool.jsonl"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(std::filesystem::exists(dir / "spool.jsonl"));
 }
 
