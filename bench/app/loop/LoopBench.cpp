@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "app/Scenes.h"
@@ -78,6 +79,10 @@ struct Loop {
     }
 
     void Play() {
+        // A player who answered the start-up questions before.
+        auto* policies = app::GetAdAssets().policies;
+        policies->Init();
+        policies->SetIsAccepted(true);
         app::RegisterScenes();
         Clock::time_point shopLoaded{};
         engine::SceneManager::SceneLoaded().AddListener([&shopLoaded](engine::Scene* s) {
@@ -86,6 +91,7 @@ struct Loop {
         engine::SceneManager::LoadScene(app::FirstScenePath);
         auto menu = [] { return Loaded(app::MainMenuScenePath) && !Covered() && Shown("PlayBtn"); };
         StepUntil(menu);
+        if (!menu()) throw std::runtime_error("the menu did not open");
 
         Press("SpinBtn", &panels);
         auto* wheel = engine::SceneManager::GetSceneByPath(app::MainMenuScenePath)
