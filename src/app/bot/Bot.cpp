@@ -16,8 +16,7 @@ using engine::SceneObject;
 
 namespace {
 constexpr double kStartDelay = 0.5;  // seconds before the first tap of a run
-constexpr double kPressEvery = 1;    // seconds between presses of the menu's play button
-constexpr std::string_view kPlayButton = "PlayBtn";
+constexpr double kPressEvery = 1;    // seconds between presses of buttons outside the run
 
 template <class T>
 T* FindIn(engine::Scene& scene) {
@@ -30,11 +29,17 @@ gameplay::ScoreDataSO* Score() { return engine::Assets::Get<gameplay::ScoreDataS
 }  // namespace
 
 void Bot::Poll(input::InputSystem& input) {
+    // Outside a run it answers the start-up questions, waits out ads and starts a run; after a
+    // loss it declines the offers and plays again.
     if (!Attach()) {
-        PressPlay(input);
+        PressFirst(input, {"AdCloseButton", "AcceptBtn", "AgreeBtn", "ConnectionRetryBtn", "PlayBtn"});
         return;
     }
     CountRun();
+    if (!move_->Owner()->ActiveSelf()) {
+        PressFirst(input, {"AdCloseButton", "NoThanksStarBtn", "NoThanksAdBtn", "ConnectionRetryBtn", "RetryBtn"});
+        return;
+    }
     if (ShouldTap()) input.PushKey(input::Key::Space);
 }
 
@@ -75,12 +80,15 @@ void Bot::CountRun() {
     runLost_ = runLost_ || !move_->Owner()->ActiveSelf();
 }
 
-void Bot::PressPlay(input::InputSystem& input) {
+void Bot::PressFirst(input::InputSystem& input, std::initializer_list<std::string_view> buttons) {
     const double now = engine::Time::RealtimeSinceStartupAsDouble();
     if (pressedAt_ >= 0 && now - pressedAt_ < kPressEvery) return;
-    if (auto point = input.LocateButton(kPlayButton)) {
-        input::PushTap(input, *point);
-        pressedAt_ = now;
+    for (std::string_view button : buttons) {
+        if (auto point = input.LocateButton(button)) {
+            input::PushTap(input, *point);
+            pressedAt_ = now;
+            return;
+        }
     }
 }
 

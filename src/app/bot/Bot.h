@@ -1,10 +1,13 @@
 #pragma once
 // A simple player for the gameplay scene: its pilot watches the ball and the field each frame and
-// decides when to tap; outside a run it presses the menu's play button. It is an input source, so
+// decides when to tap; outside a run it answers the start-up questions and presses the menu's
+// play button, and after a loss it declines the offers and retries. It is an input source, so
 // it plays the same with or without a window, and it keeps the counts of its runs for a one-line
 // summary.
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "app/bot/Pilot.h"
 #include "gameplay/ball/PlayerMove.h"
@@ -32,7 +35,8 @@ private:
     bool Attach();
     void EndRun();
     void CountRun();
-    void PressPlay(input::InputSystem& input);
+    // Presses the first of `buttons` that is shown, at most once a second.
+    void PressFirst(input::InputSystem& input, std::initializer_list<std::string_view> buttons);
     bool ShouldTap();
 
     engine::Ref<gameplay::ObstacleSpawn> field_;
