@@ -70,7 +70,7 @@ std::int64_t QueryInt(const httplib::Request& req, const char* name, std::int64_
 }
 
 // The settings a person may change, with their defaults and forms.
-struct SettingSpec {
+struct SettingRule {
     const char* name;
     Json fallback;
     // The value to store, or an error.
@@ -107,38 +107,38 @@ std::optional<std::string> CheckCountryCode(const Json& v, std::string* error) {
     return v.get<std::string>();
 }
 
-const std::vector<SettingSpec>& SettingSpecs() {
-    static const std::vector<SettingSpec> specs = {
+const std::vector<SettingRule>& SettingRules() {
+    static const std::vector<SettingRule> rules = {
         {"fetchThrottleSeconds", 0, CheckThrottle},
         {"publicIp", "", CheckPublicIp},
         {"geoCountryName", "Germany", CheckCountryName},
         {"geoCountryCode", "DE", CheckCountryCode},
     };
-    return specs;
+    return rules;
 }
 
-Json SettingValue(Store& store, const SettingSpec& spec) {
-    auto text = store.Setting(spec.name);
-    if (!text) return spec.fallback;
-    if (spec.fallback.is_number_integer()) {
+Json SettingValue(Store& store, const SettingRule& rule) {
+    auto text = store.Setting(rule.name);
+    if (!text) return rule.fallback;
+    if (rule.fallback.is_number_integer()) {
         try {
             return std::stoll(*text);
         } catch (const std::exception&) {
-            return spec.fallback;
+            return rule.fallback;
         }
     }
     return *text;
 }
 
 Json SettingValue(Store& store, std::string_view name) {
-    for (const auto& spec : SettingSpecs())
-        if (name == spec.name) return SettingValue(store, spec);
+    for (const auto& rule : SettingRules())
+        if (name == rule.name) return SettingValue(store, rule);
     throw std::logic_error("no setting " + std::string(name));
 }
 
 Json SettingsJson(Store& store) {
     Json out = Json::object();
-    for (const auto& spec : SettingSpecs()) out[spec.name] = SettingValue(store, spec);
+    for (const auto& rule : SettingRules()) out[rule.name] = SettingValue(store, rule);
     return out;
 }
 
@@ -525,11 +525,11 @@ void Service::Routes() {
         if (!body->is_object()) return SendError(res, 400, "the settings must be a JSON object");
         std::vector<std::pair<std::string, std::string>> changes;
         for (const auto& [key, value] : body->items()) {
-            auto spec = std::find_if(SettingSpecs().begin(), SettingSpecs().end(),
-                                     [&](const SettingSpec& s) { return key == s.name; });
-            if (spec == SettingSpecs().end()) return SendError(res, 400, "no setting named " + key);
+            auto rule = std::find_if(SettingRules().begin(), SettingRules().end(),
+                                     [&](const SettingRule& s) { return key == s.name; });
+            if (rule == SettingRules().end()) return SendError(res, 400, "no setting named " + key);
             std::string error;
-            auto text = spec->check(value, &error);
+            auto text = rule->check(value, &error);
             if (!text) return SendError(res, 400, error);
             changes.emplace_back(key, *text);
         }
