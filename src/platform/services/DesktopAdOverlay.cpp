@@ -6,6 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/Art.h"
+#include "platform/services/StandInUi.h"
 #include "platform/ui/Canvas.h"
 
 namespace services {
@@ -16,43 +17,15 @@ using engine::Vector2;
 using render::Palette;
 
 namespace {
+using standin::Picture;
+using standin::Text;
+
 engine::Ref<DesktopAdOverlay> g_overlay;
 
 constexpr Color kNight = Color::FromHex(0x0E1433);
 constexpr Color kInk = Color::FromHex(0x1E1E28);
 constexpr Color kMuted = Color::FromHex(0x9AA3C7);
 constexpr float kBannerHeight = 150;
-
-SceneObject* Place(SceneObject* object, Vector2 position, Vector2 size) {
-    auto* rect = ui::RectTransform::Of(object);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return object;
-}
-
-ui::Image* Picture(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size,
-                   Color color, bool catchesTouches = false) {
-    SceneObject* object = Place(ui::NewUIObject(std::move(name), parent), position, size);
-    auto* image = object->AddBehaviour<ui::Image>();
-    image->SetSprite(std::move(sprite));
-    image->SetColor(color);
-    image->raycastTarget = catchesTouches;
-    if (image->Sprite() == render::Art::RoundedPanel()) image->type = ui::Image::Type::Sliced;
-    return image;
-}
-
-ui::TextLabel* Text(SceneObject* parent, std::string name, std::string text, float size, Vector2 position, Color color,
-                    float width = 1000, bool bold = false) {
-    SceneObject* object = Place(ui::NewUIObject(std::move(name), parent), position, {width, size * 1.4f});
-    auto* label = object->AddBehaviour<ui::TextLabel>();
-    label->SetFontSize(size);
-    label->SetAlignment(ui::TextAlignment::Center);
-    label->SetColor(color);
-    label->SetBold(bold);
-    label->raycastTarget = false;
-    label->SetText(std::move(text));
-    return label;
-}
 
 ui::Button* MakeButton(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size,
                        Color color, std::function<void()> onClick) {
@@ -103,8 +76,9 @@ DesktopAdOverlay* DesktopAdOverlay::Get() {
 void DesktopAdOverlay::Build() {
     SceneObject* root = Owner();
     // The banner first, so a full-screen ad draws over it.
-    banner_ = Place(ui::NewUIObject("Banner", root), {0, 0}, {1080, kBannerHeight});
+    banner_ = ui::NewUIObject("Banner", root);
     auto* bannerRect = ui::RectTransform::Of(banner_);
+    bannerRect->SetSizeDelta({1080, kBannerHeight});
     bannerRect->SetAnchors({0.5f, 0}, {0.5f, 0});
     bannerRect->SetPivot({0.5f, 0});
     bannerRect->SetAnchoredPosition({0, 0});

@@ -9,6 +9,7 @@
 #include "platform/json/Record.h"
 #include "platform/render/Art.h"
 #include "platform/services/DesktopDevice.h"
+#include "platform/services/StandInUi.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
@@ -41,31 +42,6 @@ std::string RandomId(const char* prefix) {
     return id;
 }
 
-ui::TextLabel* Label(SceneObject* parent, std::string name, float size, Vector2 position, Color color, bool bold) {
-    SceneObject* object = ui::NewUIObject(std::move(name), parent);
-    auto* rect = ui::RectTransform::Of(object);
-    rect->SetSizeDelta({960, size * 3});
-    rect->SetAnchoredPosition(position);
-    auto* label = object->AddBehaviour<ui::TextLabel>();
-    label->SetFontSize(size);
-    label->SetAlignment(ui::TextAlignment::Center);
-    label->SetColor(color);
-    label->SetBold(bold);
-    label->raycastTarget = false;
-    return label;
-}
-
-ui::Image* Disc(SceneObject* parent, std::string name, Vector2 position, float size, Color color) {
-    SceneObject* object = ui::NewUIObject(std::move(name), parent);
-    auto* rect = ui::RectTransform::Of(object);
-    rect->SetSizeDelta({size, size});
-    rect->SetAnchoredPosition(position);
-    auto* image = object->AddBehaviour<ui::Image>();
-    image->SetSprite(render::Art::Disc());
-    image->SetColor(color);
-    image->raycastTarget = false;
-    return image;
-}
 }  // namespace
 
 DesktopCompanionScreen* DesktopCompanionScreen::Find() { return g_screen.Get(); }
@@ -90,22 +66,17 @@ void DesktopCompanionScreen::Build() {
     auto* veil = panel->AddBehaviour<ui::Image>();
     veil->SetColor(Color::Black().WithAlpha(0.55f));
     veil->raycastTarget = false;
-    SceneObject* card = ui::NewUIObject("Card", panel);
-    ui::RectTransform::Of(card)->SetSizeDelta({900, 1000});
-    auto* cardImage = card->AddBehaviour<ui::Image>();
-    cardImage->SetSprite(render::Art::RoundedPanel());
-    cardImage->type = ui::Image::Type::Sliced;
-    cardImage->SetColor(kViolet);
-    cardImage->raycastTarget = false;
-    Disc(card, "Halo", {0, 250}, 380, kMint.WithAlpha(0.15f));
-    Disc(card, "Coin", {0, 250}, 240, kMint);
-    Disc(card, "CoinInner", {0, 250}, 160, kViolet);
-    Label(card, "Mark", 100, {0, 250}, kMint, true)->SetText("P");
-    Label(card, "Brand", 84, {0, -20}, Color::White(), true)->SetText("Plumo Rewards");
-    headlineLabel_ = Label(card, "Headline", 50, {0, -150}, Color::White(), false);
-    detailLabel_ = Label(card, "Detail", 36, {0, -250}, kSoft, false);
+    SceneObject* card = standin::Picture(panel, "Card", render::Art::RoundedPanel(), {0, 0}, {900, 1000}, kViolet)->Owner();
+    standin::Picture(card, "Halo", render::Art::Disc(), {0, 250}, {380, 380}, kMint.WithAlpha(0.15f));
+    standin::Picture(card, "Coin", render::Art::Disc(), {0, 250}, {240, 240}, kMint);
+    standin::Picture(card, "CoinInner", render::Art::Disc(), {0, 250}, {160, 160}, kViolet);
+    standin::Text(card, "Mark", "P", 100, {0, 250}, kMint, 960, true, 100 * 3);
+    standin::Text(card, "Brand", "Plumo Rewards", 84, {0, -20}, Color::White(), 960, true, 84 * 3);
+    headlineLabel_ = standin::Text(card, "Headline", "", 50, {0, -150}, Color::White(), 960, false, 50 * 3);
+    detailLabel_ = standin::Text(card, "Detail", "", 36, {0, -250}, kSoft, 960, false, 36 * 3);
     for (int i = 0; i < 3; ++i)
-        Disc(card, "Dot" + std::to_string(i), {-70.0f + 70.0f * i, -380}, 32, kMint.WithAlpha(0.4f + 0.3f * i));
+        standin::Picture(card, "Dot" + std::to_string(i), render::Art::Disc(), {-70.0f + 70.0f * i, -380}, {32, 32},
+                         kMint.WithAlpha(0.4f + 0.3f * i));
     panel_ = panel;
     panel->SetActive(false);
 }
