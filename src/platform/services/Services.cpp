@@ -41,6 +41,11 @@ public:
 
 Registry& Current() { return engine::World::Current().GetSystem<Registry>(); }
 
+// Every SDK the locator knows.
+#define CHROMA_EACH_SDK(X)                                                                               \
+    X(AdMediation) X(AppAnalytics) X(RemoteConfig) X(PushMessaging) X(GameAnalytics) X(SocialSdk)        \
+    X(LocalNotifications) X(AndroidBridge) X(OnlineServices) X(InAppReview)
+
 template <class Sdk>
 struct Implementations;
 #define CHROMA_SDK(Sdk)                  \
@@ -49,16 +54,7 @@ struct Implementations;
         using Desktop = Desktop##Sdk;    \
         using Fake = Fake##Sdk;          \
     };
-CHROMA_SDK(AdMediation)
-CHROMA_SDK(AppAnalytics)
-CHROMA_SDK(RemoteConfig)
-CHROMA_SDK(PushMessaging)
-CHROMA_SDK(GameAnalytics)
-CHROMA_SDK(SocialSdk)
-CHROMA_SDK(LocalNotifications)
-CHROMA_SDK(AndroidBridge)
-CHROMA_SDK(OnlineServices)
-CHROMA_SDK(InAppReview)
+CHROMA_EACH_SDK(CHROMA_SDK)
 #undef CHROMA_SDK
 
 template <class Sdk>
@@ -94,16 +90,8 @@ void Services::Set(std::type_identity_t<std::shared_ptr<Sdk>> sdk) {
 #define CHROMA_SDK(Sdk)                      \
     template Sdk& Services::Get<Sdk>();      \
     template void Services::Set<Sdk>(std::type_identity_t<std::shared_ptr<Sdk>>);
-CHROMA_SDK(AdMediation)
-CHROMA_SDK(AppAnalytics)
-CHROMA_SDK(RemoteConfig)
-CHROMA_SDK(PushMessaging)
-CHROMA_SDK(GameAnalytics)
-CHROMA_SDK(SocialSdk)
-CHROMA_SDK(LocalNotifications)
-CHROMA_SDK(AndroidBridge)
-CHROMA_SDK(OnlineServices)
-CHROMA_SDK(InAppReview)
+CHROMA_EACH_SDK(CHROMA_SDK)
 #undef CHROMA_SDK
+#undef CHROMA_EACH_SDK
 
 }  // namespace services
