@@ -5,6 +5,20 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
+# ccache when it is installed; mold links when it is there (much faster than ld.bfd).
+find_program(CHROMA_CCACHE ccache)
+if(CHROMA_CCACHE)
+  # Paths relative to the source folder, so that clones share one cache.
+  set(chroma_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CHROMA_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${chroma_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${chroma_launcher})
+endif()
+find_program(CHROMA_MOLD mold)
+if(CHROMA_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 add_library(chroma_options INTERFACE)
 target_compile_options(chroma_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CHROMA_WERROR)
