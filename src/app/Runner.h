@@ -24,6 +24,8 @@ struct RunOptions {
     std::filesystem::path screenshot;
     std::filesystem::path inputScript;
     bool hardwareRender = false;
+    bool frameStats = false;           // a table of frame times per scene at exit
+    std::filesystem::path frameLog;    // a line per frame
     // The desktop device for this run: a description file, and single overrides of it.
     std::filesystem::path deviceFile;
     std::optional<bool> companionInstalled;

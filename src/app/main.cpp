@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Write a PNG of frame N (--frames N, default 1) and quit");
     cli.add_option("--input-script", inputScript, "Play input from a script ('at 1.5 tap 270 480', 'frame 30 press PlayBtn')");
     cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
+    cli.add_flag("--frame-stats", o.frameStats, "Print frame times per scene at exit (update, layout, drawing)");
+    std::string frameLog;
+    cli.add_option("--frame-log", frameLog, "Write a line per frame with its times to FILE");
     bool firstStart = false;
     cli.add_flag("--first-start", firstStart, "Start as on a first start: ask the privacy and consent questions again");
     std::string device, companion;
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     o.configFile = config;
     o.screenshot = screenshot;
     o.inputScript = inputScript;
+    o.frameLog = frameLog;
     o.seedGiven = seed->count() > 0;
     app::SetFirstStart(firstStart);
     return app::Run(o);
