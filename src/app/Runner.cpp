@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Workers.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Painter.h"
@@ -95,10 +96,14 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     std::optional<long long> frameLimit = options.frames;
     std::optional<double> secondsLimit = options.seconds;
     if (headless && !frameLimit && !secondsLimit) secondsLimit = 10.0;
+    engine::Workers::Pacing pacing;  // answers of the workers come in the game time they take
     for (long long frame = 0; !world.QuitRequested(); ++frame) {
         if (frameLimit && frame >= *frameLimit) break;
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
-        if (virtualClock) virtualClock->Advance(1.0 / fps);
+        if (virtualClock) {
+            pacing.Wait();
+            virtualClock->Advance(1.0 / fps);
+        }
         engine::FrameStats::BeginFrame();
         world.Frame();
         engine::FrameStats::EndFrame(TopScenePath());

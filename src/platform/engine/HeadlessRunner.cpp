@@ -42,6 +42,7 @@ void HeadlessRunner::StartWorld() {
 
 void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        pacing_.Wait();
         clock_->Advance(1.0 / fps_);
         world_->Frame();
     }

@@ -13,6 +13,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Workers.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ private:
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
     LogCapture logs_;
     std::unique_ptr<World> world_;
+    Workers::Pacing pacing_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Workers.h"
 #include "platform/engine/World.h"
 
 namespace net {
@@ -100,7 +101,11 @@ public:
     }
 
     static Worker& Get() {
-        static Worker worker;
+        static Worker& worker = [] () -> Worker& {
+            static Worker made;
+            engine::Workers::AddCounter([] { return made.InFlight(); });
+            return made;
+        }();
         return worker;
     }
 
