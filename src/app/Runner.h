@@ -23,6 +23,8 @@ struct RunOptions {
     bool verbose = false;
     std::filesystem::path screenshot;
     std::filesystem::path inputScript;
+    std::filesystem::path recordInput;     // the session's input as a replayable script
+    std::vector<std::string> commandLine;  // written at the top of a recording
     bool hardwareRender = false;
     // The desktop device for this run: a description file, and single overrides of it.
     std::filesystem::path deviceFile;
