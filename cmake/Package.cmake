@@ -16,9 +16,9 @@ set(CPACK_PACKAGE_VENDOR "Chroma Climb")
 set(CPACK_PACKAGE_CONTACT "Chroma Climb developers <dev@chromaclimb.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tap to bounce a coloured ball up through rotating rings")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Chroma Climb - Color Bounce, a casual arcade game.
- Tap to bounce a coloured ball up through rotating rings of coloured segments; pass only through
- your own colour. With chroma-services, a local stand-in for the game's web services, and the
- support tools chroma-save and chroma-events.")
+Tap to bounce a coloured ball up through rotating rings of coloured segments; pass only through
+your own colour. With chroma-services, a local stand-in for the game's web services, and the
+support tools chroma-save and chroma-events.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fontconfig")
