@@ -12,6 +12,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/FrameStats.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -37,6 +38,12 @@ std::filesystem::path DefaultDataDir() {
 
 namespace {
 enum class SessionEnd { Done, NoDisplay };
+
+// The scene a frame is booked under: the last one loaded that is still open.
+std::string TopScenePath() {
+    int count = engine::SceneManager::SceneCount();
+    return count > 0 ? engine::SceneManager::GetSceneAt(count - 1)->Path() : std::string("(none)");
+}
 
 // What is wrong with the settings profile, checked once before anything runs; "" when nothing.
 // Settings the game does not know are left alone.
@@ -99,7 +106,9 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
             std::optional<double> length = script ? script->FrameDelta(frame + 1) : std::nullopt;
             virtualClock->Advance(length.value_or(1.0 / fps));
         }
+        engine::FrameStats::BeginFrame();
         world.Frame();
+        engine::FrameStats::EndFrame(TopScenePath());
     }
     if (bot) {
         std::printf("%s\n", bot->SummaryLine().c_str());
@@ -113,6 +122,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     audio::AudioSystem::Get().FinishOpening();  // before the display goes
     world.Shutdown();
     render::Presentation::Close();
+    if (options.frameStats) std::printf("%s", engine::FrameStats::Summary().c_str());
     return SessionEnd::Done;
 }
 
@@ -163,6 +173,11 @@ int Run(const RunOptions& options) {
             return 1;
         }
     }
+    if (!options.frameLog.empty() && !engine::FrameStats::OpenLog(options.frameLog)) {
+        std::fprintf(stderr, "chroma-climb: cannot write the frame log %s\n", options.frameLog.c_str());
+        return 1;
+    }
+    engine::FrameStats::SetEnabled(options.frameStats || !options.frameLog.empty());
     // The seed: --seed, else the script's, else a drawn one when the session is recorded.
     std::optional<unsigned long long> seed;
     if (options.seedGiven) seed = options.seed;

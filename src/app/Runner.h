@@ -26,6 +26,8 @@ struct RunOptions {
     std::filesystem::path recordInput;     // the session's input as a replayable script
     std::vector<std::string> commandLine;  // written at the top of a recording
     bool hardwareRender = false;
+    bool frameStats = false;           // a table of frame times per scene at exit
+    std::filesystem::path frameLog;    // a line per frame
     // The desktop device for this run: a description file, and single overrides of it.
     std::filesystem::path deviceFile;
     std::optional<bool> companionInstalled;

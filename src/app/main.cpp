@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     std::string recordInput;
     cli.add_option("--record-input", recordInput, "Write this session's input as a script that --input-script plays again");
     cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
+    cli.add_flag("--frame-stats", o.frameStats, "Print frame times per scene at exit (update, layout, drawing)");
+    std::string frameLog;
+    cli.add_option("--frame-log", frameLog, "Write a line per frame with its times to FILE");
     bool firstStart = false;
     cli.add_flag("--first-start", firstStart, "Start as on a first start: ask the privacy and consent questions again");
     std::string device, companion;
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
     o.inputScript = inputScript;
     o.recordInput = recordInput;
     o.commandLine.assign(argv + 1, argv + argc);
+    o.frameLog = frameLog;
     o.seedGiven = seed->count() > 0;
     app::SetFirstStart(firstStart);
     return app::Run(o);
