@@ -5,7 +5,7 @@
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/UiKit.h"
-#include "analytics/PurchaseInfo.h"
+#include "state/PurchaseInfo.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "remoteconfig/documents/RemoteConfigController.h"

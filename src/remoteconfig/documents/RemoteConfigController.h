@@ -10,7 +10,7 @@
 #include "ads/RemoteAdvertisementData.h"
 #include "platform/engine/Behaviour.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 #include "rewards/PlumoAppRedirectionData.h"
 #include "rewards/PlumoPostRequestData.h"
 #include "toolbox/events/GameEvent.h"

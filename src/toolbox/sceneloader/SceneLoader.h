@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Routine.h"
-#include "startup/sceneloader/SceneReference.h"
+#include "toolbox/sceneloader/SceneReference.h"
 #include "toolbox/events/GameEvent.h"
 #include "toolbox/events/Singleton.h"
 

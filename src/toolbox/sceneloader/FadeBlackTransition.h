@@ -3,7 +3,7 @@
 // back as the fade-out begins, not when it ends.
 
 #include "platform/ui/Canvas.h"
-#include "startup/sceneloader/TransitionEffect.h"
+#include "toolbox/sceneloader/TransitionEffect.h"
 
 namespace startup {
 

@@ -1,4 +1,4 @@
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 
 namespace gameplay {
 

@@ -4,9 +4,9 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
-#include "startup/sceneloader/FadeBlackTransition.h"
-#include "startup/sceneloader/GlobalSettingsManager.h"
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/FadeBlackTransition.h"
+#include "toolbox/sceneloader/GlobalSettingsManager.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 using engine::SceneObject;
 using startup::FadeBlackTransition;

@@ -1,4 +1,4 @@
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 namespace startup {
 

@@ -1,11 +1,11 @@
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 #include <algorithm>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 namespace startup {
 

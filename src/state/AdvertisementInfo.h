@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/AdInfoTypes.h"
+#include "state/AdInfoTypes.h"
 #include "platform/engine/Assets.h"
 
 namespace ads {

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
-#include "startup/sceneloader/TransitionEffect.h"
+#include "toolbox/sceneloader/TransitionEffect.h"
 #include "toolbox/events/Singleton.h"
 
 namespace startup {

@@ -1,4 +1,4 @@
-#include "startup/sceneloader/FadeBlackTransition.h"
+#include "toolbox/sceneloader/FadeBlackTransition.h"
 
 #include "platform/tween/Tween.h"
 

@@ -1,4 +1,4 @@
-#include "startup/sceneloader/GlobalSettingsManager.h"
+#include "toolbox/sceneloader/GlobalSettingsManager.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"

@@ -3,7 +3,7 @@
 // bridge has tried to read the identity.
 
 #include "platform/engine/Assets.h"
-#include "rewards/TokenType.h"
+#include "state/TokenType.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace rewards {

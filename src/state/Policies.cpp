@@ -1,4 +1,4 @@
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 
 #include <string>
 

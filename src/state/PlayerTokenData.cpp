@@ -1,4 +1,4 @@
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 
 #include "platform/engine/Log.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Time.h"
-#include "startup/sceneloader/LevelTransitionController.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 using engine::SceneManager;
 using engine::SceneObject;

@@ -1,4 +1,4 @@
-#include "rewards/TokenType.h"
+#include "state/TokenType.h"
 
 namespace rewards {
 

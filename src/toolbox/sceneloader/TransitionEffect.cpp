@@ -1,4 +1,4 @@
-#include "startup/sceneloader/TransitionEffect.h"
+#include "toolbox/sceneloader/TransitionEffect.h"
 
 #include "platform/tween/Tween.h"
 

@@ -1,8 +1,8 @@
-#include "gameplay/flow/GameUIController.h"
+#include "meta/flow/GameUIController.h"
 
 #include "meta/seams/ServiceSeams.h"
 #include "rewards/gate/InternetController.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 #include "toolbox/internet/InternetChecker.h"
 
 namespace gameplay {

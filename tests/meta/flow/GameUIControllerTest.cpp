@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../../ads/AdsFixture.h"
-#include "gameplay/flow/GameUIController.h"
+#include "meta/flow/GameUIController.h"
 
 using engine::SceneObject;
 using gameplay::GameUIController;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ads/RemoteAdvertisementData.h"
-#include "meta/currency/CurrencyDataSO.h"
+#include "state/CurrencyDataSO.h"
 #include "meta/kit/OneTap.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Selectable.h"
