@@ -16,6 +16,7 @@
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
+#include "app/scenes/ServiceHooks.h"
 #include "app/scenes/UiKit.h"
 #include "persistence/SaveLoadManager.h"
 #include "platform/engine/Application.h"
@@ -242,6 +243,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSceneLoader(scene, assets);
     AddTransition(scene);
     AddAds(scene);
+    FillServiceSeams();
     AddSaveNotice(scene);
     AddAnalytics(scene);
     AddStartup(scene);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "../../ads/AdsFixture.h"
+#include "app/scenes/ServiceHooks.h"
 #include "meta/flow/GameUIController.h"
+#include "meta/seams/ServiceSeams.h"
 
 using engine::SceneObject;
 using gameplay::GameUIController;
@@ -18,6 +20,7 @@ struct Flow : adstest::AdsFixture {
     GameUIController* ui = nullptr;
 
     void SetUp() override {
+        app::FillServiceSeams();
         Build();
         currency = engine::Assets::Create<meta::CurrencyDataSO>("CurrencyDataSO");
         currency->Init();
@@ -43,6 +46,7 @@ struct Flow : adstest::AdsFixture {
         ui->continuePriceText = SceneObject::Create("Price", root)->AddBehaviour<ui::TextLabel>();
         ui->rewardedEarnPrizeText = SceneObject::Create("Prize", root)->AddBehaviour<ui::TextLabel>();
     }
+    void TearDown() override { meta::seams::Services() = {}; }
     bool Shown(const engine::Ref<SceneObject>& o) const { return o->ActiveSelf(); }
     std::string Current() const { return ui->CurrentPanel() ? ui->CurrentPanel()->Name() : "none"; }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
