@@ -24,7 +24,7 @@
 #include "platform/render/Presentation.h"
 #include "platform/services/DesktopDevice.h"
 #include "platform/ui/UISystem.h"
-#include "startup/sceneloader/GlobalSettingsManager.h"
+#include "toolbox/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
 
