@@ -13,7 +13,6 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Workers.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -56,7 +55,6 @@ private:
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
     LogCapture logs_;
     std::unique_ptr<World> world_;
-    Workers::Pacing pacing_;
 };
 
 }  // namespace engine

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Workers.h"
 #include "platform/engine/World.h"
 
 namespace net {
@@ -101,16 +101,13 @@ public:
     }
 
     static Worker& Get() {
-        static Worker& worker = [] () -> Worker& {
-            static Worker made;
-            engine::Workers::AddCounter([] { return made.InFlight(); });
-            return made;
-        }();
+        static Worker worker;
         return worker;
     }
 
     void Add(std::unique_ptr<Job> job) {
         ++inFlight_;
+        engine::BackgroundWork::Begin();
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(job));
@@ -213,6 +210,7 @@ private:
         Release(*job);
         Deliver(job->mainThread.lock(), std::move(job->op), std::move(job->onDone), std::move(result));
         --inFlight_;
+        engine::BackgroundWork::End();
     }
 
     void Fail(std::unique_ptr<Job> job, std::string error) {
@@ -221,6 +219,7 @@ private:
         result.error = std::move(error);
         Deliver(job->mainThread.lock(), std::move(job->op), std::move(job->onDone), std::move(result));
         --inFlight_;
+        engine::BackgroundWork::End();
     }
 
     void Release(Job& job) {
