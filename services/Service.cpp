@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <regex>
 
@@ -58,15 +59,21 @@ bool IsSafeName(const std::string& text) {
     return std::regex_match(text, pattern);
 }
 
-std::int64_t QueryInt(const httplib::Request& req, const char* name, std::int64_t fallback, std::int64_t lo,
-                      std::int64_t hi) {
+// A whole-number query parameter: `fallback` when it is absent; nothing, after a 400, when it
+// is not a decimal whole number from `lo` to `hi`. `clamp` brings numbers outside into the
+// range instead (page sizes).
+std::optional<std::int64_t> QueryInt(const httplib::Request& req, httplib::Response& res, const char* name,
+                                     std::int64_t fallback, std::int64_t lo, std::int64_t hi, bool clamp = false) {
     if (!req.has_param(name)) return fallback;
-    try {
-        long long v = std::stoll(req.get_param_value(name));
-        return std::clamp<std::int64_t>(v, lo, hi);
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    const std::string text = req.get_param_value(name);
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    bool whole = !text.empty() && ec != std::errc::invalid_argument && end == text.data() + text.size();
+    if (whole && ec == std::errc::result_out_of_range) value = text.front() == '-' ? INT64_MIN : INT64_MAX;
+    if (whole && (clamp || (ec == std::errc() && value >= lo && value <= hi))) return std::clamp(value, lo, hi);
+    SendError(res, 400, std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
+                            std::to_string(hi));
+    return std::nullopt;
 }
 
 // The settings a person may change, with their defaults and forms.
@@ -142,23 +149,41 @@ Json SettingsJson(Store& store) {
     return out;
 }
 
+// A Host header or the part of an Origin after its scheme: a name or an address ("[v6]" in
+// brackets) and an optional port of digits; nothing when the text is not of that form.
+std::optional<std::pair<std::string, std::string>> SplitHostPort(const std::string& text) {
+    std::string host, rest;
+    if (!text.empty() && text.front() == '[') {
+        size_t close = text.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        host = text.substr(0, close + 1), rest = text.substr(close + 1);
+    } else {
+        size_t colon = text.find(':');
+        host = text.substr(0, colon), rest = colon == std::string::npos ? "" : text.substr(colon);
+    }
+    if (host.empty() || (!rest.empty() && (rest.front() != ':' || rest.size() == 1 ||
+                                           rest.find_first_not_of("0123456789", 1) != std::string::npos)))
+        return std::nullopt;
+    return std::make_pair(host, rest.empty() ? "" : rest.substr(1));
+}
+
 // The dashboard and its API answer only requests addressed to a loopback name, and take
 // changes only from pages of their own origin: a web page elsewhere can neither read them
-// through a rebound name nor post to them.
+// through a rebound name nor post to them. A repeated Host or Origin is refused: which one
+// counts would differ between this check and whatever reads the request next.
 bool FromOwnOrigin(const httplib::Request& req, int port) {
-    auto hostPart = [](std::string host) {
-        if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
-        return host.substr(0, host.find(':'));
-    };
-    std::string host = hostPart(req.get_header_value("Host"));
-    bool loopbackName = host == "localhost" || host == "[::1]" || (IsAddressLiteral(host) && host.rfind("127.", 0) == 0);
+    if (req.get_header_value_count("Host") != 1 || req.get_header_value_count("Origin") > 1) return false;
+    auto host = SplitHostPort(req.get_header_value("Host"));
+    if (!host) return false;
+    const std::string& name = host->first;
+    bool loopbackName = name == "localhost" || name == "[::1]" || (IsAddressLiteral(name) && name.rfind("127.", 0) == 0);
     if (!loopbackName) return false;
     if (!req.has_header("Origin")) return true;
     std::string origin = req.get_header_value("Origin");
     const std::string scheme = "http://";
     if (origin.rfind(scheme, 0) != 0) return false;
-    std::string rest = origin.substr(scheme.size());
-    return hostPart(rest) == host && rest.substr(hostPart(rest).size()) == ":" + std::to_string(port);
+    auto from = SplitHostPort(origin.substr(scheme.size()));
+    return from && from->first == name && from->second == std::to_string(port);
 }
 
 std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(path).value_or(""); }
@@ -412,8 +437,10 @@ void Service::Routes() {
     http.Get(R"(/push/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string device = req.matches[1];
         if (!IsSafeName(device)) return SendError(res, 400, "not a device name: " + device);
+        auto after = QueryInt(req, res, "after", 0, 0, INT64_MAX);
+        if (!after) return;
         Json messages = Json::array();
-        for (const auto& p : store_->PushAfter(device, QueryInt(req, "after", 0, 0, INT64_MAX), 100))
+        for (const auto& p : store_->PushAfter(device, *after, 100))
             messages.push_back(Json{{"id", p.id},
                                     {"sentMs", p.createdMs},
                                     {"title", p.title},
@@ -466,8 +493,10 @@ void Service::Routes() {
     }));
 
     http.Get("/api/reports", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto limit = QueryInt(req, res, "limit", 50, 1, 1000, true);
+        if (!limit) return;
         Json out = Json::array();
-        for (const auto& r : store_->LastReports(static_cast<int>(QueryInt(req, "limit", 50, 1, 1000)))) {
+        for (const auto& r : store_->LastReports(static_cast<int>(*limit))) {
             Json report = r.plain.empty() ? Json(nullptr) : ParseGuarded(r.plain).value_or(Json(nullptr));
             out.push_back(Json{{"id", r.id},
                                {"receivedMs", r.receivedMs},
@@ -484,9 +513,11 @@ void Service::Routes() {
     }));
 
     http.Get("/api/events", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto after = QueryInt(req, res, "after", 0, 0, INT64_MAX);
+        auto limit = after ? QueryInt(req, res, "limit", 500, 1, 10000, true) : std::nullopt;
+        if (!limit) return;
         Json out = Json::array();
-        for (const auto& e : store_->EventsAfter(QueryInt(req, "after", 0, 0, INT64_MAX),
-                                                 static_cast<int>(QueryInt(req, "limit", 500, 1, 10000))))
+        for (const auto& e : store_->EventsAfter(*after, static_cast<int>(*limit)))
             out.push_back(Json{{"id", e.id},
                                {"receivedMs", e.receivedMs},
                                {"service", e.service},

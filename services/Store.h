@@ -66,8 +66,10 @@ public:
     Store& operator=(const Store&) = delete;
 
     // Reports arriving together are committed in one transaction (group commit); each call
-    // returns its own id once that transaction has committed.
-    std::int64_t AddReport(const ReportRow& report);
+    // returns its own id once that transaction has committed. An accepted report whose
+    // eventValidationId is already held is not stored again: the call returns the held one's id
+    // and sets `repeated`.
+    std::int64_t AddReport(const ReportRow& report, bool* repeated = nullptr);
     std::vector<ReportRow> LastReports(int limit);
     std::int64_t ReportCount();
 
@@ -104,7 +106,7 @@ private:
         const ReportRow* row;
         std::int64_t id = 0;
         std::exception_ptr error;
-        bool done = false;
+        bool done = false, repeated = false;
     };
     void CommitReports(const std::vector<PendingReport*>& batch);
 
