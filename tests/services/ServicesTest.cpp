@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -271,6 +272,50 @@ TEST_F(ServicesTest, MalformedHttpIsAnsweredAndTheServerGoesOn) {
         EXPECT_NE(std::string(buffer).find(" 200 "), 9u) << input.substr(0, 30);
     }
     EXPECT_EQ(Http().Get("/api/health")->body, "ok");
+}
+
+// A loopback connection to `port` that has sent `bytes`; -1 when none could be made.
+int OpenHolding(int port, const std::string& bytes) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (!bytes.empty()) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+TEST_F(ServicesTest, ReportsAreAnsweredWhileSlowAndIdleClientsHoldConnections) {
+    // Clients that stopped inside a request or a handshake, and clients that never said a word,
+    // on both ports: more of each than the server has workers.
+    std::vector<int> held;
+    for (int i = 0; i < 60; ++i) {
+        held.push_back(OpenHolding(service->http, "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+        held.push_back(OpenHolding(service->https, std::string("\x16\x03\x01", 3)));
+    }
+    for (int i = 0; i < 300; ++i) {
+        held.push_back(OpenHolding(service->http, ""));
+        held.push_back(OpenHolding(service->https, ""));
+    }
+    EXPECT_EQ(std::count(held.begin(), held.end(), -1), 0);
+    httplib::SSLClient c("127.0.0.1", service->https);
+    c.enable_server_certificate_verification(false);
+    c.set_connection_timeout(5);
+    c.set_read_timeout(5);
+    for (int i = 0; i < 5; ++i) {
+        auto res = c.Post("/v1/encEvent", EncryptReport(ReportJson("held-" + std::to_string(i))), "text/plain");
+        ASSERT_TRUE(res) << "no answer to report " << i << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+    }
+    auto health = Http().Get("/api/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->body, "ok");
+    for (int fd : held)
+        if (fd >= 0) close(fd);
 }
 
 TEST_F(ServicesTest, CollectorsKeepEventsInArrivalOrderAndIgnoreRepeatedSequences) {
