@@ -71,6 +71,11 @@ private:
 
 namespace {
 
+// The write-ahead log starts over once it holds this many frames (pages of 4 KiB).
+constexpr int kLogFramesBound = 4096;
+constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
+constexpr std::chrono::milliseconds kCheckpointPeriod{100};
+
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS reports (
   id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, accepted INTEGER NOT NULL, reason TEXT NOT NULL,
@@ -179,8 +184,12 @@ void Store::OpenOrReplace() {
                 char* error = nullptr;
                 // WAL with NORMAL sync: a commit is in the log before it returns, so a killed
                 // process loses nothing it acknowledged.
-                if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
-                                 nullptr, nullptr, &error) == SQLITE_OK &&
+                // Checkpoints are the checkpoint thread's; a log that started over is cut back
+                // to its bound.
+                std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
+                                    "PRAGMA journal_size_limit=" +
+                                    std::to_string(kLogBytesBound) + ";";
+                if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK &&
                     sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK)
                     return;
                 why = error ? error : "cannot set the database up";
@@ -216,13 +225,32 @@ void Store::CheckpointLoop() {
         return;
     }
     sqlite3_busy_timeout(db, 1000);
+    // A connection sees the log only once it has read the database: until then every
+    // checkpoint on it would do nothing.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
-        checkpointWake_.wait_for(lock, std::chrono::milliseconds(500));
+        checkpointWake_.wait_for(lock, kCheckpointPeriod);
+        if (stopping_) break;
         lock.unlock();
-        sqlite3_wal_checkpoint_v2(db, nullptr, stopping_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
-                                  nullptr, nullptr);
+        // Copying the log into the database runs beside the writes. The log only starts over
+        // once a pass has copied all of it before the next write, which steady writes never
+        // allow: past its bound, one short pass runs with the writes held.
+        int frames = 0, copied = 0;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        if (frames >= kLogFramesBound) {
+            checkpointWaiting_ = true;  // writers step aside, or a busy one would starve this
+            std::lock_guard writes(mutex_);
+            checkpointWaiting_ = false;
+            checkpointWaiting_.notify_all();
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        }
         lock.lock();
+    }
+    lock.unlock();
+    {
+        std::lock_guard writes(mutex_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db);
 }
@@ -291,6 +319,7 @@ std::int64_t Store::AddReport(const ReportRow& report, bool* repeated) {
 }
 
 void Store::CommitReports(const std::vector<PendingReport*>& batch) {
+    checkpointWaiting_.wait(true);
     std::lock_guard lock(mutex_);
     try {
         auto exec = [this](const char* sql) { Exec(sql); };
@@ -351,6 +380,7 @@ std::int64_t Store::ReportCount() {
 }
 
 EventBatchResult Store::AddEvents(const std::vector<EventRow>& events) {
+    checkpointWaiting_.wait(true);
     std::lock_guard lock(mutex_);
     auto exec = [this](const char* sql) { Exec(sql); };
     Transaction<decltype(exec)> tx(exec);

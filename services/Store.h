@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -117,11 +118,13 @@ private:
     std::condition_variable committed_;
     std::vector<PendingReport*> pending_;
     bool committing_ = false;
-    // Checkpoints run on their own connection and thread, so no commit waits for one.
+    // Checkpoints run on their own connection and thread beside the commits; a short pass
+    // with the writes held lets the log start over once it passes its bound.
     void CheckpointLoop();
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
+    std::atomic<bool> checkpointWaiting_{false};
     std::thread checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };

@@ -640,6 +640,30 @@ TEST_F(ServicesStartTest, PinIsTheServedCertificatesPublicKeyInHex) {
     EXPECT_EQ(served, pin);
 }
 
+TEST(Store, WriteAheadLogStartsOverOnceItPassesItsBound) {
+    testsupport::TempDir temp;
+    services::Store store(temp / "services.db");
+    const auto wal = temp / "services.db-wal";
+    services::ReportRow row;
+    row.accepted = true;
+    row.plain = std::string(2000, 'r');
+    int n = 0;
+    auto add = [&] {
+        row.eventValidationId = "r" + std::to_string(n++);
+        store.AddReport(row);
+        return std::filesystem::file_size(wal);
+    };
+    // Past the bound; then, written to steadily, the log must start over and shrink back.
+    std::uintmax_t largest = 0;
+    while (largest < 20u * 1024 * 1024) largest = std::max(largest, add());
+    bool shrank = false;
+    for (int i = 0; i < 1000 && !shrank; ++i) {
+        shrank = add() < largest;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(shrank) << "the log stayed at " << largest << " bytes";
+}
+
 TEST(ReportKey, MissingCertificateIsMadeAgainFromTheSameKey) {
     testsupport::TempDir temp;
     servicetest::PrepareDataDir(temp / "d");
