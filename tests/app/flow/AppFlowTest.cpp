@@ -261,3 +261,30 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
 }
 
 }  // namespace
+
+// A tap at the moment of a loss lands on the continue offer while it fades in: no ad starts, no
+// star is spent; once the panel has settled the same tap works.
+TEST_F(AppFlow, ATapWhileAPanelFadesInStartsNoAd) {
+    services::DesktopAdSettings ads;
+    ads.startSeconds = 0;
+    ads.loadMinSeconds = ads.loadMaxSeconds = 0.1;
+    ads.rewardedSeconds = 1;
+    services::Services::Set<services::AdMediation>(std::make_shared<services::DesktopAdMediation>(ads));
+    StartApp();
+    StepUntil(MenuInteractive);
+    Press("PlayBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    run.AdvanceSeconds(2);  // the rewarded ad has loaded
+    input::PushTap(input::Input::System(), {540, 300});
+    run.Step();
+    StepUntil([] { return Shown("ContinueAdBtn"); }, 15);
+    ASSERT_TRUE(Shown("ContinueAdBtn"));
+    Press("ContinueAdBtn");
+    run.Step(2);
+    EXPECT_FALSE(AdShown());
+    EXPECT_TRUE(Shown("ContinueAdBtn"));
+    run.AdvanceSeconds(0.4);
+    Press("ContinueAdBtn");
+    run.Step(2);
+    EXPECT_TRUE(AdShown());
+}
