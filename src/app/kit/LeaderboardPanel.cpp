@@ -58,8 +58,8 @@ engine::PrefabFunction CardPrefab(engine::Color fill) {
         back->raycastTarget = false;
         auto* card = root.AddBehaviour<PlayerCard>();
         card->badgeIcon = uikit::MakeImage(&root, "Badge", nullptr, {-380, 0}, {76, 76});
-        card->orderText = uikit::MakeLabel(&root, "Order", "", 40, {-380, 0}, {130, 0});
-        card->nameText = uikit::MakeLabel(&root, "Name", "", 42, {-60, 0}, {480, 0});
+        card->orderText = uikit::MakeLabel(&root, "Order", "", 36, {-375, 0}, {170, 0});
+        card->nameText = uikit::MakeLabel(&root, "Name", "", 42, {-30, 0}, {480, 0});
         card->nameText->SetAlignment(ui::TextAlignment::Left);
         card->scoreText = uikit::MakeLabel(&root, "Score", "", 42, {330, 0}, {200, 0});
         card->scoreText->SetColor(Palette::Star);
