@@ -117,10 +117,10 @@ std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(p
 
 // Slow or idle clients wait in the front's event loop, not in a worker: reports keep their
 // answer times while thousands of connections sit open.
-FrontLimits Limits(size_t bodyLimit, int workers) {
+FrontLimits Limits(size_t bodyLimit, int loops) {
     FrontLimits limits;
     limits.bodyLimit = bodyLimit;
-    limits.workers = workers;
+    limits.loops = loops;
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         limits.connectionLimit = std::max<size_t>(64, (files.rlim_cur - 128) / 2);  // two ports share them
@@ -208,9 +208,9 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     Configure(*https_, kReportBodyLimit);
     Routes();
     ReportRoutes();
-    httpFront_ = std::make_unique<HttpFront>(*http_, nullptr, Limits(kHttpBodyLimit, 8));
-    // Reports wait on their group commit: more workers make larger groups.
-    httpsFront_ = std::make_unique<HttpFront>(*https_, tls_, Limits(kReportBodyLimit, 16));
+    httpFront_ = std::make_unique<HttpFront>(*http_, nullptr, Limits(kHttpBodyLimit, 4));
+    // Reports wait on their group commit: more loops make larger groups.
+    httpsFront_ = std::make_unique<HttpFront>(*https_, tls_, Limits(kReportBodyLimit, 8));
 }
 
 Service::~Service() {
