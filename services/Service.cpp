@@ -210,7 +210,7 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     ReportRoutes();
     httpFront_ = std::make_unique<HttpFront>(*http_, nullptr, Limits(kHttpBodyLimit, 4));
     // Reports wait on their group commit: more loops make larger groups.
-    httpsFront_ = std::make_unique<HttpFront>(*https_, tls_, Limits(kReportBodyLimit, 8));
+    httpsFront_ = std::make_unique<HttpFront>(*https_, tls_, Limits(kReportBodyLimit, 16));
 }
 
 Service::~Service() {
