@@ -244,6 +244,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddAds(scene);
     AddSaveNotice(scene);
     AddAnalytics(scene);
+    AddNotifications(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

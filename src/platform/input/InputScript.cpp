@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 
 namespace input {
 
@@ -81,6 +82,8 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         return Tap(atFrame, *when, {static_cast<float>(*x), static_cast<float>(*y)});
     }
     if (action == "press" && words.size() == 4) return Press(atFrame, *when, words[3]);
+    if ((action == "background" || action == "foreground") && words.size() == 3)
+        return StepAt(atFrame, *when, action == "background" ? ScriptStep::Action::Background : ScriptStep::Action::Foreground);
     if (action == "key" && words.size() == 4) {
         auto key = ParseKey(words[3]);
         if (!key) {
@@ -89,7 +92,7 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         }
         return KeyPress(atFrame, *when, *key);
     }
-    why = "expected 'tap X Y', 'press NAME' or 'key KEY'";
+    why = "expected 'tap X Y', 'press NAME', 'key KEY', 'background' or 'foreground'";
     return std::nullopt;
 }
 
@@ -165,6 +168,13 @@ void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
             if (auto point = input.LocateButton(step.button)) PushTap(input, *point);
             else engine::Log::Warning("[InputScript] No button named " + step.button + " is shown");
             break;
+        case ScriptStep::Action::Background:
+        case ScriptStep::Action::Foreground: {
+            const bool away = step.action == ScriptStep::Action::Background;
+            engine::World& world = engine::World::Current();
+            if (world.ApplicationPaused() != away) world.SetApplicationPaused(away);
+            break;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 //   at 1.5 tap 270 480        tap at a window point
 //   frame 30 press PlayBtn    tap the centre of the button whose object is named PlayBtn
 //   at 2 key space            press a key (space, enter, escape)
+//   at 5 background           the app goes to the background (as a minimised window does)
+//   at 9 foreground           and comes back
 
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@
 namespace input {
 
 struct ScriptStep {
-    enum class Action { Tap, Press, Key };
+    enum class Action { Tap, Press, Key, Background, Foreground };
     bool atFrame = false;  // else at a time
     double time = 0;
     long long frame = 0;
