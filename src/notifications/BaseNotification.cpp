@@ -38,8 +38,8 @@ void AndroidNotification::Start() {
 }
 
 void AndroidNotification::OnDestroy() {
-    if (_receivedListener) Service().OnNotificationReceived.RemoveListener(_receivedListener);
-    _receivedListener = 0;
+    if (_receivedListener) Service().OnNotificationReceived.RemoveListener(*_receivedListener);
+    _receivedListener.reset();
 }
 
 void AndroidNotification::GetLastLoadedNotification() {

@@ -6,6 +6,7 @@
 // kept, onClickNotification raised), every notification is withdrawn, the received callback is
 // registered and the channel is created.
 
+#include <optional>
 #include <string>
 
 #include "notifications/NotificationIdSO.h"
@@ -45,7 +46,7 @@ public:
 
 private:
     services::NotificationChannel _channel;
-    int _receivedListener = 0;
+    std::optional<int> _receivedListener;
 };
 
 class IosNotification : public BaseNotification {};

@@ -21,8 +21,8 @@ void NotificationManager::Start() {
 void NotificationManager::OnDestroy() {
     if (_tokenListener || _messageListener) {
         auto& push = services::Services::Get<services::PushMessaging>();
-        if (_tokenListener) push.RemoveTokenReceivedListener(_tokenListener);
-        if (_messageListener) push.RemoveMessageReceivedListener(_messageListener);
+        if (_tokenListener) push.RemoveTokenReceivedListener(*_tokenListener);
+        if (_messageListener) push.RemoveMessageReceivedListener(*_messageListener);
     }
     Singleton::OnDestroy();
 }

@@ -4,6 +4,8 @@
 // notification when the app comes back from the background. Also logs the push-messaging
 // service's registration and messages once that service is ready.
 
+#include <optional>
+
 #include "notifications/BaseNotification.h"
 #include "toolbox/events/Singleton.h"
 
@@ -30,8 +32,8 @@ public:
 private:
     BaseNotification* _iosNotification = nullptr;      // non-owning: on the same object
     BaseNotification* _androidNotification = nullptr;  // non-owning: on the same object
-    int _tokenListener = 0;
-    int _messageListener = 0;
+    std::optional<int> _tokenListener;
+    std::optional<int> _messageListener;
 };
 
 // Scheduling from anywhere, through the manager.
