@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 
 #include "notifications/BaseNotification.h"
 #include "notifications/NotificationContentTest.h"
@@ -294,6 +295,30 @@ TEST_F(NotificationsTest, BadMessageResourcesScheduleNothingAndSaySoOnce) {
         int errors = run->Logs().Count(engine::LogLevel::Error) + run->Logs().Count(engine::LogLevel::Warning);
         EXPECT_EQ(errors, 1) << c.name << "\n" << run->Logs().Joined();
     }
+}
+
+TEST(ShippedMessages, BothSetsHaveFinishedTexts) {
+    HeadlessRunner run;
+    NotificationContentTest* content = nullptr;
+    engine::SceneManager::Register("Scenes/Shipped", [&](engine::Scene& scene) {
+        content = SceneObject::CreateIn(scene, "Content")->AddBehaviour<NotificationContentTest>();
+        content->jsonResourcePath = "Notifications/";
+    });
+    engine::SceneManager::LoadScene("Scenes/Shipped");
+    run.Step(1);
+    ASSERT_TRUE(content->notificationText);
+    EXPECT_GE(content->_commonMessages.size(), 3u);
+    EXPECT_GE(content->_testMessages.size(), 1u);
+    std::set<int> ids;
+    for (const auto& [name, set] : content->notificationText->sets)
+        for (const auto& m : set.messages) {
+            EXPECT_TRUE(ids.insert(m.id).second) << m.id;
+            for (const std::string& text : {m.title, m.text}) {
+                EXPECT_EQ(text.find('#'), std::string::npos) << text;
+                EXPECT_EQ(text.find("  "), std::string::npos) << text;
+                EXPECT_FALSE(text.empty());
+            }
+        }
 }
 
 }  // namespace

@@ -56,7 +56,10 @@ TEST_F(DesktopNotificationsTest, TheScheduleOutlastsTheGameAndIsListedInLocalTim
     const auto now = run.Clock().UtcNow();
     {
         auto service = Make();
-        service->RegisterNotificationChannel({"reminders", "Quintel", "Generic notifications", Importance::High});
+        NotificationChannel channel;
+        channel.id = "reminders";
+        channel.name = "Quintel";
+        service->RegisterNotificationChannel(channel);
         EXPECT_EQ(service->SendNotification(Reminder("later", now + hours(2)), "reminders"), 1);
         EXPECT_EQ(service->SendNotification(Reminder("sooner", now + minutes(5)), "reminders"), 2);
     }
