@@ -7,9 +7,9 @@
 
 #include "analytics/AnalyticsEnums.h"
 #include "analytics/EventParameters.h"
-#include "analytics/PurchaseInfo.h"
+#include "state/PurchaseInfo.h"
 #include "analytics/ResourceEventDataHandler.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/AdvertisementInfo.h"
 #include "toolbox/events/GameEvent.h"
 
 

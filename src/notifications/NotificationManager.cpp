@@ -1,5 +1,7 @@
 #include "notifications/NotificationManager.h"
 
+#include <algorithm>
+
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
 #include "platform/services/PushMessaging.h"
@@ -32,6 +34,7 @@ void NotificationManager::OnApplicationPause(bool paused) {
 }
 
 void NotificationManager::Create(const NotificationMessage& message, int delayTime, int repeatCount) {
+    delayTime = std::max(0, delayTime);  // a time already past comes now, not before
     if (hasDelayNightNotification) delayTime = CheckAndChangeNotificationTime(delayTime);
     if (!_androidNotification) {
         engine::Log::Error("[NotificationManager] No Android back-end on " + Owner()->Name() + "; nothing is scheduled");

@@ -9,7 +9,7 @@
 #include "persistence/SavedObjectBase.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
 #include "rewards/PlayDataSO.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 #include "rewards/PlumoAppRedirectionData.h"
 #include "rewards/PlumoPostRequestData.h"
 #include "rewards/PlumoTimer.h"

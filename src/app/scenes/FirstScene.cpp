@@ -16,6 +16,7 @@
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
+#include "app/scenes/ServiceHooks.h"
 #include "app/scenes/UiKit.h"
 #include "persistence/SaveLoadManager.h"
 #include "platform/engine/Application.h"
@@ -23,10 +24,10 @@
 #include "platform/engine/Log.h"
 #include "remoteconfig/FirebaseInit.h"
 #include "startup/operations/LoadingOperationController.h"
-#include "startup/sceneloader/FadeBlackTransition.h"
-#include "startup/sceneloader/GlobalSettingsManager.h"
-#include "startup/sceneloader/LevelTransitionController.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/FadeBlackTransition.h"
+#include "toolbox/sceneloader/GlobalSettingsManager.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 #include "startup/startupoperations/ConsentPopupOperation.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
 #include "startup/startupoperations/OnlineServicesInitializer.h"
@@ -242,6 +243,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSceneLoader(scene, assets);
     AddTransition(scene);
     AddAds(scene);
+    FillServiceSeams();
     AddSaveNotice(scene);
     AddAnalytics(scene);
     AddNotifications(scene);

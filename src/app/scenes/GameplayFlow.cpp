@@ -13,7 +13,7 @@
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
 #include "gameplay/field/ObstacleSpawn.h"
-#include "gameplay/flow/GameUIController.h"
+#include "meta/flow/GameUIController.h"
 #include "meta/currency/CurrencyController.h"
 #include "platform/ui/BackKey.h"
 

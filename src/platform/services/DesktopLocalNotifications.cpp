@@ -6,6 +6,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -130,6 +131,7 @@ DesktopLocalNotifications::DesktopLocalNotifications(std::unique_ptr<Notificatio
 void DesktopLocalNotifications::SetOpenedFrom(std::optional<int> id) { g_openedFrom = id; }
 
 void DesktopLocalNotifications::Load() {
+    if (auto* writer = engine::FileWriter::Current()) writer->Settle(file_);  // the last service's bytes first
     ReadSchedule read = ReadScheduleFile(file_);
     schedule_ = std::move(read.schedule);
     if (!read.readable) {
@@ -148,7 +150,8 @@ void DesktopLocalNotifications::Load() {
 
 void DesktopLocalNotifications::Save() {
     if (!writable_) return;
-    engine::Files::WriteAllTextAtomic(file_, records::ToJson(schedule_));
+    if (auto* writer = engine::FileWriter::Current()) writer->Write(file_, records::ToJson(schedule_));
+    else engine::Files::WriteAllTextAtomic(file_, records::ToJson(schedule_));
 }
 
 void DesktopLocalNotifications::RegisterNotificationChannel(const NotificationChannel& channel) {
@@ -222,6 +225,7 @@ void DesktopLocalNotifications::Deliver(const StoredNotification& due) {
 
 bool DesktopLocalNotifications::DescribeSchedule(const std::filesystem::path& dataDir, std::vector<std::string>& lines) {
     const std::filesystem::path file = dataDir / FileName;
+    if (auto* writer = engine::FileWriter::Current()) writer->Settle(file);
     ReadSchedule read = ReadScheduleFile(file);
     if (!read.readable || !read.problem.empty()) {
         lines.push_back("The schedule " + file.string() + " cannot be used: " + read.problem);

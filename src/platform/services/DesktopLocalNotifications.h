@@ -1,14 +1,14 @@
 #pragma once
 // The local-notification service on the desktop. The schedule (channels, scheduled and shown
-// notifications) lives in "notifications.json" in the data folder, replaced atomically on every
-// change, so it outlasts the game; a damaged file is kept aside and the schedule starts empty.
+// notifications) lives in "notifications.json" in the data folder, handed to the world's file
+// writer on every change (each write replaces the file atomically), so it outlasts the game; a damaged file is kept aside and the schedule starts empty.
 // While the game runs, a notification that comes due (checked once a second) is shown through
 // the desktop's notification service and in the log, and OnNotificationReceived is raised in a
 // later frame. Where no notification service answers, the log says so once and due
 // notifications are only logged. "Opened from a notification" comes from the command line
 // (SetOpenedFrom). Permission is always allowed.
 //
-/// Main thread only, like the interface; the file is small and written at once.
+/// Main thread only, like the interface; no call waits on the disk except the first read.
 
 #include <filesystem>
 #include <memory>
