@@ -93,7 +93,8 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     if (recorder) recorder->Attach(input::Input::System(), !headless);
     std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
     if (bot) input::Input::System().AddSource(bot);
-    engine::SceneManager::LoadScene(FirstScenePath);
+    engine::SceneManager::LoadScene(options.startScene.empty() ? std::string(FirstScenePath)
+                                                               : "Scenes/" + options.startScene);
 
     // Headless runs stop after 10 s of game time unless told otherwise; windows when closed.
     std::optional<long long> frameLimit = options.frames;

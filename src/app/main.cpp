@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
             auto eq = extra.find('=');
             return eq == std::string::npos || eq == 0 ? std::string("expected KEY=VALUE") : std::string();
         });
+    cli.add_option("--scene", o.startScene, "Start in this scene instead of the game (KitGallery: the toolbox kit)")
+        ->check(CLI::IsMember(app::StandaloneSceneNames()));
     bool listNotifications = false;
     cli.add_flag("--notifications", listNotifications, "List the scheduled notifications and when they come, then quit");
     int openedFrom = 0;

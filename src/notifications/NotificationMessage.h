@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/SerializableDictionary.h"
+#include "toolbox/saving/SerializableDictionary.h"
 #include "platform/engine/Format.h"
 #include "platform/json/Record.h"
 

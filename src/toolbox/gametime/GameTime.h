@@ -1,12 +1,12 @@
 #pragma once
 // Play-time tracking: when the player first opened the game and when the player last left it,
 // each in its own saved file, and the controller that records both and answers how long the
-// player was away and how many days have passed since the first opening. The date-times and
-// their binary form are the toolbox's (toolbox/gametime).
+// player was away and how many days have passed since the first opening. The files are the save
+// layer's (SavedRecordSO): install its opener before the assets initialise.
 
 #include <cstdint>
 
-#include "persistence/SavedObjectBaseSO.h"
+#include "toolbox/saving/SavedRecordSO.h"
 #include "platform/json/Record.h"
 #include "toolbox/events/Singleton.h"
 #include "toolbox/gametime/DateTime.h"
@@ -18,7 +18,7 @@ struct AfkTimeSavedObjectData {
     CHROMA_RECORD(AfkTimeSavedObjectData, lastLeaveTimeBinary)
 };
 
-class AfkTimeSavedObjectSO : public SavedObjectBaseSO<AfkTimeSavedObjectData> {
+class AfkTimeSavedObjectSO : public SavedRecordSO<AfkTimeSavedObjectData> {
 public:
     DateTime LastLeaveTime() const { return DateTime::FromBinary(SavedData().lastLeaveTimeBinary); }
     // Stores the binary form and saves.
@@ -37,7 +37,7 @@ struct FirstOpenDate {
     CHROMA_RECORD(FirstOpenDate, firstOpened, firstOpenDateBinary)
 };
 
-class TotalPlayDayFromFirstOpen : public SavedObjectBaseSO<FirstOpenDate> {
+class TotalPlayDayFromFirstOpen : public SavedRecordSO<FirstOpenDate> {
 public:
     bool FirstOpened() const { return SavedData().firstOpened; }
     // Marks the game as opened now (local) and saves once.

@@ -3,10 +3,11 @@
 #include <chrono>
 
 #include "platform/engine/Assets.h"
+#include "persistence/KitSaveFiles.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "persistence/gametime/GameTime.h"
+#include "toolbox/gametime/GameTime.h"
 
 using namespace Norra::Toolbox;
 using namespace std::chrono;
@@ -44,6 +45,7 @@ TEST(DateTimeBinary, LocalTimesAreTheirUtcTicksWithTheTopBitSet) {
 class GameTimeTest : public ::testing::Test {
 protected:
     void Open() {
+        InstallKitSaveFiles();
         afk = engine::Assets::GetOrCreate<AfkTimeSavedObjectSO>("AfkTimeSavedObjectSO");
         days = engine::Assets::GetOrCreate<TotalPlayDayFromFirstOpen>("TotalPlayDayFromFirstOpen");
         afk->Init();

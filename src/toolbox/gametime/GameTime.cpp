@@ -1,4 +1,4 @@
-#include "persistence/gametime/GameTime.h"
+#include "toolbox/gametime/GameTime.h"
 
 #include <algorithm>
 
