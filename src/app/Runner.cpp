@@ -13,11 +13,13 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/DesktopDevice.h"
 #include "platform/ui/UISystem.h"
 #include "startup/sceneloader/GlobalSettingsManager.h"
@@ -35,6 +37,18 @@ std::filesystem::path DefaultDataDir() {
 
 namespace {
 enum class SessionEnd { Done, NoDisplay };
+
+// The device's notch and rounded corners: the screen facts' safe area leaves them out, and an
+// overlay above everything paints them black, as the phone's glass would show them.
+void SimulateCutout(const services::DeviceSafeArea& area) {
+    if (!area.simulate) return;
+    engine::ScreenCutout& cutout = engine::Screen::State().cutout;
+    cutout = {static_cast<float>(area.top), static_cast<float>(area.bottom), static_cast<float>(area.left),
+              static_cast<float>(area.right), static_cast<float>(area.notchWidth), static_cast<float>(area.cornerRadius)};
+    render::RenderSystem::Get().AddOverlay(1 << 20, [](render::DrawList& list, const render::Viewport& viewport) {
+        render::DrawCutout(list, viewport, engine::Screen::State().cutout);
+    });
+}
 
 // What is wrong with the settings profile, checked once before anything runs; "" when nothing.
 // Settings the game does not know are left alone.
@@ -64,6 +78,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     wo.headless = headless;
     engine::World world(wo);
     RegisterScenes();
+    SimulateCutout(services::DesktopDevice::Current().safeArea);
     const render::PresentationOptions window;
     if (headless) {
         render::UpdateScreenFacts(window.width, window.height);  // the picture a window would show
@@ -125,6 +140,7 @@ void ApplyDeviceOptions(const RunOptions& options) {
     auto& device = services::DesktopDevice::Current();
     if (options.companionInstalled) device.SetCompanionInstalled(*options.companionInstalled);
     if (options.vpn) device.SetVpn(*options.vpn);
+    if (options.notch) device.safeArea.simulate = *options.notch;
     for (const auto& extra : options.launchExtras) device.PutLaunchExtra(extra);
 }
 

@@ -28,6 +28,7 @@ struct RunOptions {
     std::filesystem::path deviceFile;
     std::optional<bool> companionInstalled;
     std::optional<bool> vpn;
+    std::optional<bool> notch;  // simulate the device's notch and rounded corners
     std::vector<std::string> launchExtras;  // KEY=VALUE
 };
 
