@@ -17,6 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Draw.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
 #include "platform/render/RenderSystem.h"

@@ -14,6 +14,7 @@
 #include "platform/ui/BackKey.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
+#include "toolbox/ui/FlowGridLayout.h"
 
 namespace app {
 
@@ -90,7 +91,7 @@ SceneObject* MakeGrid(SceneObject* canvas) {
     contentRect->SetAnchors({0, 1}, {1, 1});
     contentRect->SetPivot({0.5f, 1});
     contentRect->SetSizeDelta({0, 0});
-    auto* grid = content->AddBehaviour<ui::GridLayoutGroup>();
+    auto* grid = content->AddBehaviour<Norra::Toolbox::FlowGridLayout>();
     grid->cellSize = kCell;
     grid->spacing = {(kViewport.x - kColumns * kCell.x) / (kColumns + 1), 36};
     grid->padding = {0, 0, 20, 40};

@@ -1,6 +1,7 @@
 #include "toolbox/ui/CurvedText.h"
 
 #include <cmath>
+#include <string>
 
 namespace Norra::Toolbox {
 

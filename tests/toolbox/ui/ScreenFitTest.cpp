@@ -1,5 +1,6 @@
 #include "../../platform/ui/UIFixture.h"
 #include "platform/engine/Screen.h"
+#include "platform/render/Presentation.h"
 #include "toolbox/ui/SafeArea.h"
 #include "toolbox/ui/UIElementResizer.h"
 
@@ -35,6 +36,14 @@ TEST_F(ScreenFit, CutoutsLeaveTheSafeAreaAndNeverGoNegative) {
         {{5000, 5000, 2000, 0, 0, 0}, {1080, 1920, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(Screen::SafeAreaOf(1080, 1920, c.cutout), c.expected);
+}
+
+TEST_F(ScreenFit, TheWindowsScreenFactsLeaveOutASimulatedNotch) {
+    render::UpdateScreenFacts(540, 960);
+    EXPECT_EQ(Screen::SafeArea(), engine::Rect(0, 0, 540, 960));  // a desktop: the whole window
+    Screen::State().cutout = {48, 24, 0, 0, 180, 36};
+    render::UpdateScreenFacts(540, 960);
+    EXPECT_EQ(Screen::SafeArea(), engine::Rect(0, 24, 540, 888));
 }
 
 TEST_F(ScreenFit, SafeAreaPanelCoversExactlyTheSafeArea) {
