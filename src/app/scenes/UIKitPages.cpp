@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/gallery/KitGallery.h"
 #include "app/scenes/StarFlight.h"
 #include "app/scenes/UiKit.h"
 #include "platform/engine/Screen.h"
@@ -89,6 +90,7 @@ void SafeAreaPage(SceneObject* page) {
 void ResizerPage(SceneObject* page) {
     Caption(page, "Fitted between a top band of 190 and a bottom band of 250");
     ui::Image* element = Box(page, "Element", {0, 0}, {700, 400}, Palette::Blue);
+    element->raycastTarget = false;
     auto* resizer = element->Owner()->AddBehaviour<kit::UIElementResizer>();
     SceneObject* canvas = page;
     while (canvas->Parent()) canvas = canvas->Parent();
@@ -198,6 +200,10 @@ const std::vector<UIKitPage>& UIKitPages() {
         {"AnimationBehaviour", FlightPage},
     };
     return pages;
+}
+
+void RegisterUIKitGalleryPages() {
+    for (const UIKitPage& page : UIKitPages()) RegisterKitGalleryPage(page.title, page.build);
 }
 
 }  // namespace app

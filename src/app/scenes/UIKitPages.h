@@ -18,4 +18,7 @@ struct UIKitPage {
 
 const std::vector<UIKitPage>& UIKitPages();
 
+// Adds the pages to the kit gallery, after the toolbox kit's own.
+void RegisterUIKitGalleryPages();
+
 }  // namespace app
