@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"installed", "absent"}));
     bool vpnOn = false;
     auto* vpn = cli.add_flag("--vpn,!--no-vpn", vpnOn, "The active network is (or is not) a VPN for this run");
+    bool notchOn = false;
+    auto* notch = cli.add_flag("--notch,!--no-notch", notchOn,
+                               "Simulate (or not) the device's notch and rounded corners in the window");
     cli.add_option("--intent", intentExtras, "An extra of the launch intent, KEY=VALUE (repeatable)")
         ->check([](const std::string& extra) {
             auto eq = extra.find('=');
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
     o.deviceFile = device;
     if (!companion.empty()) o.companionInstalled = companion == "installed";
     if (vpn->count() > 0) o.vpn = vpnOn;
+    if (notch->count() > 0) o.notch = notchOn;
     o.launchExtras = intentExtras;
     o.dataDir = dataDir;
     o.configFile = config;

@@ -216,7 +216,7 @@ void UpdateScreenFacts(int width, int height) {
     engine::ScreenState& screen = engine::Screen::State();
     screen.width = width;
     screen.height = height;
-    screen.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    screen.safeArea = engine::Screen::SafeAreaOf(width, height, screen.cutout);
     screen.orientation = height >= width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::LandscapeLeft;
 }
 
