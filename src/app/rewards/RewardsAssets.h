@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "persistence/SavedObjectBase.h"
+#include "toolbox/saving/SavedObjectBase.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
 #include "rewards/PlayDataSO.h"
 #include "state/PlayerTokenData.h"

@@ -2,6 +2,7 @@
 #include "analytics/FacebookInit.h"
 #include "analytics/GAInit.h"
 #include "app/Scenes.h"
+#include "app/kit/KitAssets.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
@@ -117,6 +118,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     manager->savedObjects.insert(manager->savedObjects.end(),
                                  {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
     for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
+    for (auto* saved : KitSavedObjects()) manager->AddSavedObject(saved);
     if (askAsOnFirstStart)
         manager->Owner()->AddBehaviour<FirstStart>()->savedObjects = {ads.policies, GetSessionData()};
 }
@@ -236,6 +238,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddKitServices(scene);
     AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);

@@ -1,6 +1,7 @@
 #pragma once
-// The last change of one resource in one direction: the resource manager writes it, the resource
-// analytics objects read it when their channel is raised.
+// The last change of one resource in one direction: GameResourceManager writes it, the resource
+// analytics objects read it when their channel is raised. Set up with `resourceFlowType`,
+// `currency` and `resourceId`; the manager fills `amount`, `itemType` and `itemId`.
 
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/json/Record.h"
 
-namespace analytics {
+namespace Norra::Toolbox {
 
 struct ResourceEventData {
     std::string resourceFlowType;  // "Source" (gained) or "Sink" (spent)
@@ -42,4 +43,4 @@ public:
     bool ReadResource(const std::string& text) override;
 };
 
-}  // namespace analytics
+}  // namespace Norra::Toolbox

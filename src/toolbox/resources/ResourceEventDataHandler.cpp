@@ -1,8 +1,8 @@
-#include "analytics/ResourceEventDataHandler.h"
+#include "toolbox/resources/ResourceEventDataHandler.h"
 
 #include "platform/engine/Log.h"
 
-namespace analytics {
+namespace Norra::Toolbox {
 
 bool ResourceEventDataHandler::ReadResource(const std::string& text) {
     try {
@@ -14,4 +14,4 @@ bool ResourceEventDataHandler::ReadResource(const std::string& text) {
     }
 }
 
-}  // namespace analytics
+}  // namespace Norra::Toolbox

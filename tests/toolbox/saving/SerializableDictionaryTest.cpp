@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "persistence/SerializableDictionary.h"
+#include "toolbox/saving/SerializableDictionary.h"
 
 namespace {
 
