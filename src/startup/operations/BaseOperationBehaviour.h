@@ -17,6 +17,8 @@ public:
     virtual void Begin();
     // Logs and raises onComplete.
     virtual void Complete();
+    // Complete as a delayed call.
+    static constexpr engine::InvokeName kComplete{"Complete"};
 };
 
 }  // namespace startup
