@@ -3,6 +3,7 @@
 // little into place with a slight overshoot. Real time, so it plays while the run is paused.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 
@@ -19,7 +20,7 @@ public:
     void OnDisable() override;
 
 private:
-    ui::CanvasGroup* group_ = nullptr;
+    NonOwning<ui::CanvasGroup*> group_ = nullptr;
     engine::Vector3 size_{1, 1, 1};
     tween::Tween scale_;
     tween::Tween fade_;
