@@ -109,7 +109,8 @@ private:
         NonOwning<const ReportRow*> row;
         std::int64_t id = 0;
         std::exception_ptr error;
-        bool done = false, repeated = false;
+        bool done = false, repeated = false, lead = false;
+        std::condition_variable wake;  // with queueMutex_
     };
     void CommitReports(const std::vector<PendingReport*>& batch);
 
@@ -117,7 +118,6 @@ private:
     sqlite3* db_ = nullptr;  // owned: closed in the destructor
     std::mutex mutex_;
     std::mutex queueMutex_;
-    std::condition_variable committed_;
     std::vector<PendingReport*> pending_;
     bool committing_ = false;
     // Checkpoints run on their own connection and thread beside the commits; a short pass

@@ -1,11 +1,13 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Runner.h"
 #include "app/Scenes.h"
 #include "chroma_version.h"
+#include "platform/services/DesktopLocalNotifications.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Chroma Climb - Color Bounce: tap to bounce the ball through the rings of its own colour."};
@@ -44,7 +46,19 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--scene", o.startScene, "Start in this scene instead of the game (KitGallery: the toolbox kit)")
         ->check(CLI::IsMember(app::StandaloneSceneNames()));
+    bool listNotifications = false;
+    cli.add_flag("--notifications", listNotifications, "List the scheduled notifications and when they come, then quit");
+    int openedFrom = 0;
+    auto* opened = cli.add_option("--opened-from-notification", openedFrom,
+                                  "Start as if notification ID (see --notifications) had been tapped");
     CLI11_PARSE(cli, argc, argv);
+    if (listNotifications) {
+        std::vector<std::string> lines;
+        bool ok = services::DesktopLocalNotifications::DescribeSchedule(dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir), lines);
+        for (const auto& line : lines) std::printf("%s\n", line.c_str());
+        return ok ? 0 : 1;
+    }
+    if (opened->count() > 0) services::DesktopLocalNotifications::SetOpenedFrom(openedFrom);
     o.deviceFile = device;
     if (!companion.empty()) o.companionInstalled = companion == "installed";
     if (vpn->count() > 0) o.vpn = vpnOn;
