@@ -90,6 +90,8 @@ endfunction()
 function(chroma_add_library target)
   if(CHROMA_SHARED_LIBS)
     add_library(${target} SHARED ${ARGN})
+    # Installed, a library finds the others beside it.
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${target} LIBRARY DESTINATION ${CHROMA_INSTALL_LIBDIR})
   else()
     add_library(${target} STATIC ${ARGN})
