@@ -19,6 +19,15 @@ if(CHROMA_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# The game's libraries are shared by default: each is compiled and linked once, and the test
+# programs stay small. CHROMA_SHARED_LIBS=OFF links everything statically into each program.
+option(CHROMA_SHARED_LIBS "Build the game's libraries as shared libraries" ON)
+option(CHROMA_PCH "Precompile the heavy headers (nlohmann-json, GoogleTest, the standard library)" ON)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+# Installed programs find their libraries in a private folder beside bin/.
+set(CHROMA_INSTALL_LIBDIR lib/chroma-climb)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CHROMA_INSTALL_LIBDIR}")
+
 add_library(chroma_options INTERFACE)
 target_compile_options(chroma_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CHROMA_WERROR)
@@ -31,6 +40,20 @@ if(CHROMA_SANITIZE)
   target_link_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers})
 endif()
 target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+
+# The precompiled headers: one for the libraries here and one for the tests (with GoogleTest, in
+# tests/), each built once and reused by every target of its kind, which must share its compile
+# options.
+if(CHROMA_PCH)
+  set(chroma_pch_headers <algorithm> <cstdint> <functional> <map> <memory> <optional> <string>
+      <string_view> <unordered_map> <utility> <vector> <nlohmann/json.hpp>)
+  file(WRITE ${CMAKE_BINARY_DIR}/generated/chroma_pch.cpp "// The precompiled header's own source.\n")
+  add_library(chroma_pch OBJECT ${CMAKE_BINARY_DIR}/generated/chroma_pch.cpp)
+  target_link_libraries(chroma_pch PRIVATE chroma_options nlohmann_json::nlohmann_json)
+  # Position-independent like the libraries that reuse it.
+  set_target_properties(chroma_pch PROPERTIES POSITION_INDEPENDENT_CODE ${CHROMA_SHARED_LIBS})
+  target_precompile_headers(chroma_pch PRIVATE ${chroma_pch_headers})
+endif()
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/chroma_version.h @ONLY)
 
@@ -53,11 +76,33 @@ function(chroma_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   chroma_sources(sources)
   if(sources)
-    add_library(chroma_${name} STATIC ${sources})
+    chroma_add_library(chroma_${name} ${sources})
     target_link_libraries(chroma_${name} PUBLIC chroma_options ${ARG_DEPS})
   else()  # headers only
     add_library(chroma_${name} INTERFACE)
     target_link_libraries(chroma_${name} INTERFACE chroma_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# chroma_add_library(target sources...): one of the game's libraries, shared or static as
+# CHROMA_SHARED_LIBS says, with the common precompiled header. Shared ones are installed beside
+# the programs' private library folder.
+function(chroma_add_library target)
+  if(CHROMA_SHARED_LIBS)
+    add_library(${target} SHARED ${ARGN})
+    # Installed, a library finds the others beside it.
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${target} LIBRARY DESTINATION ${CHROMA_INSTALL_LIBDIR})
+  else()
+    add_library(${target} STATIC ${ARGN})
+  endif()
+  chroma_use_pch(${target} chroma_pch)
+endfunction()
+
+# Reuses the precompiled header of `pch` (chroma_pch for libraries, chroma_testpch for tests).
+function(chroma_use_pch target pch)
+  if(CHROMA_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
   endif()
 endfunction()
 
@@ -68,6 +113,7 @@ function(chroma_test name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE chroma_options chroma_testsupport ${ARG_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
+  chroma_use_pch(test_${name} chroma_testpch)
   add_dependencies(test_${name} chroma_data)
   gtest_discover_tests(test_${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

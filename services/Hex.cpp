@@ -1,17 +1,10 @@
 #include "Hex.h"
 
+#include "platform/engine/Text.h"
+
 namespace services {
 
-std::string HexUpper(std::string_view bytes) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
-}
+std::string HexUpper(std::string_view bytes) { return engine::ToHex(bytes, engine::HexDigits::Upper); }
 
 std::optional<std::string> HexDecode(std::string_view text) {
     auto value = [](char c) -> int {

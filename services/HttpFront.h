@@ -17,6 +17,8 @@
 
 #include <httplib.h>
 
+#include "platform/engine/NonOwning.h"
+
 namespace services {
 
 // The routes of one port: an httplib::Server that never listens itself; the front hands it
@@ -76,7 +78,7 @@ private:
     bool EvictIdle(Loop& loop);
 
     RouteTable& routes_;
-    SSL_CTX* tls_;
+    NonOwning<SSL_CTX*> tls_;  // the service's
     FrontLimits limits_;
     int listener_ = -1, wake_ = -1, port_ = 0;
     std::string localIp_;

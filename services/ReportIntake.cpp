@@ -2,13 +2,15 @@
 
 #include <stdexcept>
 
-#include "GuardedJson.h"
 #include "Hex.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/engine/Config.h"
+#include "platform/json/Json.h"
 
 namespace services {
+
+using records::Json;
 
 ReportCipher ReportCipher::FromSettings() {
     std::string key = engine::Config::GetString("/report/key");
@@ -39,7 +41,7 @@ ReportRow ReadReport(std::string_view body, const ReportCipher& cipher) {
         return row;
     }
     std::string error;
-    auto json = ParseGuarded(plain, {64 * 1024, 8}, &error);
+    auto json = records::TryParseJson(plain, &error, {64 * 1024, 8});
     if (!json || !json->is_object()) {
         row.reason = json ? "the decrypted text is not a JSON object" : "the decrypted text is " + error;
         return row;

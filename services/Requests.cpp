@@ -69,7 +69,7 @@ std::optional<Json> ReadJsonBody(std::string_view body, std::size_t limit, Refus
         return std::nullopt;
     }
     std::string error;
-    auto json = ParseGuarded(body, {limit, 32}, &error);
+    auto json = records::TryParseJson(body, &error, {limit, 32});
     if (!json) *refusal = {400, "the body is " + error};
     return json;
 }
@@ -133,7 +133,7 @@ std::optional<std::string> ReadDocument(std::string_view text, Refusal* refusal)
         return std::nullopt;
     }
     std::string error;
-    if (!text.empty() && !ParseGuarded(text, {kDocumentLimit, 32}, &error)) {
+    if (!text.empty() && !records::TryParseJson(text, &error, {kDocumentLimit, 32})) {
         *refusal = {400, "the text is " + error};
         return std::nullopt;
     }

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "GuardedJson.h"
 #include "Store.h"
+#include "platform/json/Json.h"
 
 namespace services {
+
+using records::Json;
 
 constexpr std::size_t kReportBodyLimit = 64 * 1024;
 constexpr std::size_t kHttpBodyLimit = 1024 * 1024;

@@ -11,11 +11,13 @@
 
 #include "Dashboard.h"
 #include "Requests.h"
-#include "GuardedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/json/Json.h"
 
 namespace services {
+
+using records::Json;
 
 namespace fs = std::filesystem;
 
@@ -229,7 +231,7 @@ void Service::SeedDocuments() {
             std::string name = entry.path().stem().string(), error;
             std::string text = ReadFile(entry.path());
             while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-            if (!IsSafeName(name) || !ParseGuarded(text, {kDocumentLimit, 32}, &error)) {
+            if (!IsSafeName(name) || !records::TryParseJson(text, &error, {kDocumentLimit, 32})) {
                 engine::Log::Warning("chroma-services: skipped the seed " + entry.path().string() + ": " +
                                      (error.empty() ? "not a parameter name" : error));
                 continue;
@@ -342,7 +344,7 @@ void Service::Routes() {
                                     {"sentMs", p.createdMs},
                                     {"title", p.title},
                                     {"body", p.body},
-                                    {"data", ParseGuarded(p.data).value_or(Json::object())}});
+                                    {"data", records::TryParseJson(p.data).value_or(Json::object())}});
         SendJson(res, 200, Json{{"messages", messages}});
     });
 
@@ -394,7 +396,7 @@ void Service::Routes() {
         if (!limit) return;
         Json out = Json::array();
         for (const auto& r : store_->LastReports(static_cast<int>(*limit))) {
-            Json report = r.plain.empty() ? Json(nullptr) : ParseGuarded(r.plain).value_or(Json(nullptr));
+            Json report = r.plain.empty() ? Json(nullptr) : records::TryParseJson(r.plain).value_or(Json(nullptr));
             out.push_back(Json{{"id", r.id},
                                {"receivedMs", r.receivedMs},
                                {"accepted", r.accepted},
@@ -420,7 +422,7 @@ void Service::Routes() {
                                {"service", e.service},
                                {"device", e.device},
                                {"name", e.name},
-                               {"parameters", ParseGuarded(e.parameters).value_or(Json::object())},
+                               {"parameters", records::TryParseJson(e.parameters).value_or(Json::object())},
                                {"sequence", e.sequence}});
         SendJson(res, 200, out);
     }));

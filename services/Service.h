@@ -60,7 +60,7 @@ private:
     ReportCipher cipher_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<RouteTable> http_, https_;
-    SSL_CTX* tls_ = nullptr;
+    SSL_CTX* tls_ = nullptr;  // owned: freed in the destructor
     std::unique_ptr<HttpFront> httpFront_, httpsFront_;
     NtpResponder ntp_;
     Ports ports_;

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
+
 namespace services {
 
 class StoreError : public std::runtime_error {
@@ -104,7 +106,7 @@ private:
     void Exec(const char* sql);
     Statement& Prepared(const char* sql);
     struct PendingReport {
-        const ReportRow* row = nullptr;
+        NonOwning<const ReportRow*> row;
         std::int64_t id = 0;
         std::exception_ptr error;
         bool done = false, repeated = false, lead = false;
@@ -113,7 +115,7 @@ private:
     void CommitReports(const std::vector<PendingReport*>& batch);
 
     std::filesystem::path file_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // owned: closed in the destructor
     std::mutex mutex_;
     std::mutex queueMutex_;
     std::vector<PendingReport*> pending_;

@@ -5,6 +5,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Text.h"
 #include "platform/services/Services.h"
 
 namespace ads {
@@ -20,13 +21,7 @@ std::string AppLovinMaxManager::DeviceUniqueIdentifier() {
     // machine's own id goes nowhere.
     const std::string machine = engine::Files::ReadAllText("/etc/machine-id").value_or("desktop");
     const auto digest = crypto::Md5(crypto::AsBytes(machine + engine::Application::Identifier()));
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id;
-    for (std::uint8_t byte : digest) {
-        id += kHex[byte >> 4];
-        id += kHex[byte & 15];
-    }
-    return id;
+    return engine::ToHex(digest);
 }
 
 void AppLovinMaxManager::Awake() {

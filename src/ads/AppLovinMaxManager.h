@@ -10,6 +10,7 @@
 #include "ads/BannerController.h"
 #include "ads/InterstitialController.h"
 #include "ads/RewardedController.h"
+#include "platform/engine/NonOwning.h"
 #include "state/Policies.h"
 #include "toolbox/events/GameEvent.h"
 #include "toolbox/events/Singleton.h"
@@ -18,11 +19,11 @@ namespace ads {
 
 class AppLovinMaxManager : public Norra::Toolbox::Singleton<AppLovinMaxManager> {
 public:
-    AdEventHandler* adEventHandler = nullptr;
-    startup::Policies* policies = nullptr;
-    Norra::Toolbox::GameEvent* onSetUserConsentStatus = nullptr;     // may be unset
-    Norra::Toolbox::GameEvent* onTriggerUserConsentPopup = nullptr;  // may be unset
-    Norra::Toolbox::GameEvent* onApplovinMaxInitialized = nullptr;
+    NonOwning<AdEventHandler*> adEventHandler = nullptr;
+    NonOwning<startup::Policies*> policies = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onSetUserConsentStatus = nullptr;     // may be unset
+    NonOwning<Norra::Toolbox::GameEvent*> onTriggerUserConsentPopup = nullptr;  // may be unset
+    NonOwning<Norra::Toolbox::GameEvent*> onApplovinMaxInitialized = nullptr;
     // Settings of the build (the settings profile's "ads" key).
     std::string maxSdkKey;
     std::string bannerIdIOS, rewardedIdIOS, interstitialIdIOS;  // kept, not used on this platform
@@ -68,11 +69,11 @@ private:
     void OnMaxInitialized(const services::SdkConfiguration& configuration);
     void CheckConsentStatus(const services::SdkConfiguration& configuration);
 
-    InterstitialController* _interstitialController = nullptr;
-    RewardedController* _rewardedController = nullptr;
-    BannerController* _bannerController = nullptr;
+    NonOwning<InterstitialController*> _interstitialController = nullptr;
+    NonOwning<RewardedController*> _rewardedController = nullptr;
+    NonOwning<BannerController*> _bannerController = nullptr;
     int initializedListener_ = 0;
-    services::AdMediation* listeningTo_ = nullptr;
+    NonOwning<services::AdMediation*> listeningTo_ = nullptr;
 };
 
 }  // namespace ads

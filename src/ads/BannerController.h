@@ -3,16 +3,17 @@
 // and refreshes it by itself), hidden until shown.
 
 #include "ads/BaseAdController.h"
+#include "platform/engine/NonOwning.h"
 
 namespace ads {
 
 class BannerController : public BaseAdController {
 public:
     bool useAdaptiveBanner = false;
-    Norra::Toolbox::GameEvent* onBannerAdLoaded = nullptr;
-    Norra::Toolbox::GameEvent* onBannerAdLoadFailed = nullptr;
-    Norra::Toolbox::GameEvent* onBannerAdClicked = nullptr;
-    Norra::Toolbox::GameEvent* onBannerAdRevenuePaid = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onBannerAdLoaded = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onBannerAdLoadFailed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onBannerAdClicked = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onBannerAdRevenuePaid = nullptr;
 
     // Creates the banner and registers the SDK callbacks; later calls do nothing.
     void InitializeBannerAds();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/AdEventHandler.h"
+#include "platform/engine/NonOwning.h"
 #include "state/AdvertisementInfo.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/services/AdMediation.h"
@@ -21,8 +22,8 @@ class AppLovinMaxManager;
 
 class BaseAdController : public engine::Behaviour {
 public:
-    AdEventHandler* adEventHandler = nullptr;
-    AdvertisementInfo* advertisementInfo = nullptr;
+    NonOwning<AdEventHandler*> adEventHandler = nullptr;
+    NonOwning<AdvertisementInfo*> advertisementInfo = nullptr;
 
     // The SDK's revenue callback: keeps the ad info.
     virtual void AdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo);
@@ -53,7 +54,7 @@ protected:
 
 private:
     std::vector<std::function<void()>> unregister_;
-    services::AdMediation* registeredWith_ = nullptr;  // the SDK the callbacks belong to
+    NonOwning<services::AdMediation*> registeredWith_ = nullptr;  // the SDK the callbacks belong to
 };
 
 }  // namespace ads

@@ -102,7 +102,7 @@ void InterstitialController::OnInterstitialLoadFailedEvent(const std::string&, c
     }
     Raise(onInterstitialAdLoadFailed);
     _retryAttempt = _retryAttempt + 1;
-    Invoke("LoadInterstitial", [this] { LoadInterstitial(); }, RetryDelay(_retryAttempt));
+    Invoke(kLoadInterstitial, [this] { LoadInterstitial(); }, RetryDelay(_retryAttempt));
 }
 
 void InterstitialController::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {

@@ -6,19 +6,20 @@
 #include <cstdint>
 
 #include "ads/BaseAdController.h"
+#include "platform/engine/NonOwning.h"
 
 namespace ads {
 
 class InterstitialController : public BaseAdController {
 public:
-    Norra::Toolbox::GameEvent* onInterstitialAdLoaded = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdLoadFailed = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdDisplayed = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdClicked = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdHidden = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdFailedToDisplay = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdRevenuePaid = nullptr;
-    Norra::Toolbox::GameEvent* onInterstitialAdPreShow = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdLoaded = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdLoadFailed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdDisplayed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdClicked = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdHidden = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdFailedToDisplay = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdRevenuePaid = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onInterstitialAdPreShow = nullptr;
 
     // Registers the SDK callbacks and starts the first load; later calls do nothing.
     void InitializeInterstitialAds();
@@ -36,6 +37,8 @@ public:
     static void LogWaterfallFailed(const WaterfallInfo& waterfall);
 
 private:
+    // The delayed reload after a failed load.
+    static constexpr engine::InvokeName kLoadInterstitial{"LoadInterstitial"};
     void LoadInterstitial();
     void OnInterstitialLoadedEvent(const std::string& adUnitId, const AdInfo& adInfo);
     void OnInterstitialLoadFailedEvent(const std::string& adUnitId, const ErrorInfo& errorInfo);

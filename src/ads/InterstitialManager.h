@@ -7,13 +7,14 @@
 
 #include "ads/AdAction.h"
 #include "ads/RemoteAdvertisementData.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/Singleton.h"
 
 namespace ads {
 
 class InterstitialManager : public Norra::Toolbox::Singleton<InterstitialManager> {
 public:
-    RemoteAdvertisementData* data = nullptr;
+    NonOwning<RemoteAdvertisementData*> data = nullptr;
 
     // Starts the timer loop.
     void Start() override;

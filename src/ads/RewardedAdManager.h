@@ -6,13 +6,14 @@
 
 #include "ads/AdAction.h"
 #include "ads/RemoteAdvertisementData.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/Singleton.h"
 
 namespace ads {
 
 class RewardedAdManager : public Norra::Toolbox::Singleton<RewardedAdManager> {
 public:
-    RemoteAdvertisementData* data = nullptr;
+    NonOwning<RemoteAdvertisementData*> data = nullptr;
 
     // The completion runs at the end of the frame of the reward, the failure at the end of the
     // frame of a request that cannot be shown; an ad closed early runs neither.

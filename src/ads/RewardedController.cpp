@@ -72,7 +72,7 @@ void RewardedController::OnRewardedAdLoadFailedEvent(const std::string&, const E
     }
     Raise(onRewardedAdLoadFailed);
     _retryAttempt = _retryAttempt + 1;
-    Invoke("LoadRewardedAd", [this] { LoadRewardedAd(); }, RetryDelay(_retryAttempt));
+    Invoke(kLoadRewardedAd, [this] { LoadRewardedAd(); }, RetryDelay(_retryAttempt));
 }
 
 void RewardedController::OnRewardedAdDisplayedEvent(const std::string&, const AdInfo&) {

@@ -7,20 +7,21 @@
 #include <cstdint>
 
 #include "ads/BaseAdController.h"
+#include "platform/engine/NonOwning.h"
 
 namespace ads {
 
 class RewardedController : public BaseAdController {
 public:
-    Norra::Toolbox::GameEvent* onRewardedAdLoaded = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdLoadFailed = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdDisplayed = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdClicked = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdHidden = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdFailedToDisplay = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdRecivedReward = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdRevenuePaid = nullptr;
-    Norra::Toolbox::GameEvent* onRewardedAdPreShow = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdLoaded = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdLoadFailed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdDisplayed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdClicked = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdHidden = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdFailedToDisplay = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdRecivedReward = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdRevenuePaid = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRewardedAdPreShow = nullptr;
 
     // Registers the SDK callbacks and starts the first load; later calls do nothing.
     void InitializeRewardedAds();
@@ -34,6 +35,8 @@ public:
     bool IsInitialized() const { return initialized_; }
 
 private:
+    // The delayed reload after a failed load.
+    static constexpr engine::InvokeName kLoadRewardedAd{"LoadRewardedAd"};
     void OnRewardedAdLoadedEvent(const std::string& adUnitId, const AdInfo& adInfo);
     void OnRewardedAdLoadFailedEvent(const std::string& adUnitId, const ErrorInfo& errorInfo);
     void OnRewardedAdDisplayedEvent(const std::string& adUnitId, const AdInfo& adInfo);

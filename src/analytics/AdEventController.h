@@ -8,13 +8,14 @@
 
 #include "analytics/AdjustEventHandler.h"
 #include "analytics/AppParameter.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/Singleton.h"
 
 namespace analytics {
 
 class AdEventController : public Norra::Toolbox::Singleton<AdEventController> {
 public:
-    AdjustEventHandler* adjustEventHandler = nullptr;
+    NonOwning<AdjustEventHandler*> adjustEventHandler = nullptr;
     const int ecpm1 = 1;
     const int ecpm10 = 1000;
     const int ecpm100 = 10000;

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "analytics/AdjustEventHandler.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/Singleton.h"
 
 namespace analytics {
 
 class AdjustTokenController : public Norra::Toolbox::Singleton<AdjustTokenController> {
 public:
-    AdjustEventHandler* adjustEventHandler = nullptr;
+    NonOwning<AdjustEventHandler*> adjustEventHandler = nullptr;
 
     static constexpr std::array<std::string_view, 12> TokenNames{
         "paid_adrevenue_total", "paid_adrevenue_total_exclude_banner", "paid_CPM10_rewardedad",

@@ -17,6 +17,7 @@
 #include "analytics/ZubEvents.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Response.h"
 
 namespace analytics {
@@ -98,7 +99,7 @@ private:
         return _sendResponse;
     }
 
-    engine::Response<>* _sendResponse = nullptr;
+    NonOwning<engine::Response<>*> _sendResponse = nullptr;
     std::vector<std::unique_ptr<engine::Response<>>> _responses;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 
 namespace analytics {
 
@@ -43,7 +44,7 @@ public:
 
 template <class T>
 struct ZubEventParameter {
-    BaseEventParameter<T>* parameter = nullptr;
+    NonOwning<BaseEventParameter<T>*> parameter = nullptr;
 };
 
 }  // namespace analytics

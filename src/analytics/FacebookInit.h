@@ -3,14 +3,15 @@
 // never unloaded, so it survives every later scene load.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace analytics {
 
 class FacebookInit : public engine::Behaviour {
 public:
-    Norra::Toolbox::GameEvent* onFacebookInitialized = nullptr;
-    Norra::Toolbox::GameEvent* OnFacebookInitializedFailed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onFacebookInitialized = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> OnFacebookInitializedFailed = nullptr;
 
     void Init();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/json/Record.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -23,7 +24,7 @@ struct TestDeviceList {
 
 class TestDeviceHandler : public engine::DataAsset {
 public:
-    Norra::Toolbox::GameEvent* onTestDeviceFetched = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onTestDeviceFetched = nullptr;
 
     const std::optional<std::string>& AdId() const { return _adId; }
 

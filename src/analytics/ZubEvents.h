@@ -7,6 +7,7 @@
 
 #include "analytics/AnalyticsEnums.h"
 #include "analytics/EventParameters.h"
+#include "platform/engine/NonOwning.h"
 #include "state/PurchaseInfo.h"
 #include "toolbox/resources/ResourceEventDataHandler.h"
 #include "state/AdvertisementInfo.h"
@@ -20,7 +21,7 @@ using Norra::Toolbox::ResourceEventData;
 using Norra::Toolbox::ResourceEventDataHandler;
 
 struct ZubBaseEvent {
-    Norra::Toolbox::GameEvent* gameEvent = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> gameEvent = nullptr;
 };
 
 struct ZubStandardEvent : ZubBaseEvent {
@@ -40,30 +41,30 @@ struct ZubParametricEvent : ZubStandardEvent, ZubParameterLists {};
 struct ZubAdsEvent : ZubBaseEvent {
     AnalyticsAdType gaAdType = AnalyticsAdType::Undefined;
     AnalyticsAdAction gaAdAction = AnalyticsAdAction::Undefined;
-    ads::AdvertisementInfo* advertisementInfo = nullptr;
+    NonOwning<ads::AdvertisementInfo*> advertisementInfo = nullptr;
 };
 struct ZubParametricAdsEvent : ZubAdsEvent, ZubParameterLists {};
 
 struct ZubBusinessEvent : ZubStandardEvent {
-    PurchaseInfo* purchaseInfo = nullptr;
+    NonOwning<PurchaseInfo*> purchaseInfo = nullptr;
 };
 struct ZubParametricBusinessEvent : ZubBusinessEvent, ZubParameterLists {};
 
 struct ZubProgressionEvent : ZubStandardEvent {
     AnalyticsProgressionStatus progressionStatus = AnalyticsProgressionStatus::Undefined;
-    StringEventParameter* progression = nullptr;
-    StringEventParameter* attemptsCountParameter = nullptr;  // may be unset
-    IntEventParameter* score = nullptr;                      // may be unset
+    NonOwning<StringEventParameter*> progression = nullptr;
+    NonOwning<StringEventParameter*> attemptsCountParameter = nullptr;  // may be unset
+    NonOwning<IntEventParameter*> score = nullptr;                      // may be unset
 };
 struct ZubParametricProgressionEvent : ZubProgressionEvent, ZubParameterLists {};
 
 struct ZubResourceEvent : ZubBaseEvent {
-    ResourceEventDataHandler* resourceEventDataHandler = nullptr;
+    NonOwning<ResourceEventDataHandler*> resourceEventDataHandler = nullptr;
 };
 struct ZubParametricResourceEvent : ZubResourceEvent, ZubParameterLists {};
 
 struct ZubCpmEvent : ZubBaseEvent {
-    ads::AdvertisementInfo* advertisementInfo = nullptr;
+    NonOwning<ads::AdvertisementInfo*> advertisementInfo = nullptr;
 };
 
 // A designer's list of events of one type (the generator's input).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Routine.h"
 #include "platform/services/RemoteConfig.h"
 #include "toolbox/events/GameEvent.h"
@@ -24,9 +25,9 @@ public:
     bool isRemoteConfigInitializeFailed = false;
     bool firebaseTimedOut = false;
     bool remoteConfigTimedOut = false;
-    Norra::Toolbox::GameEvent* onRemoteConfigFetchFailed = nullptr;
-    Norra::Toolbox::GameEvent* onRemoteConfigFetchCompleted = nullptr;
-    Norra::Toolbox::GameEvent* onFirebaseInitialized = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRemoteConfigFetchFailed = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onRemoteConfigFetchCompleted = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onFirebaseInitialized = nullptr;
 
     bool IsFirebaseInitialized() const { return isFirebaseInitialized; }
     bool IsRemoteConfigInitialized() const { return isRemoteConfigInitialized; }

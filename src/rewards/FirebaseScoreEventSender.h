@@ -5,6 +5,7 @@
 // report with the current score.
 
 #include "analytics/EventParameters.h"
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
@@ -15,11 +16,11 @@ namespace rewards {
 
 class FirebaseScoreEventSender : public engine::Behaviour {
 public:
-    FirebaseScoreCheckpointDataSO* firebaseScoreCheckpointData = nullptr;
-    analytics::StringEventParameter* firebaseScoreParameter = nullptr;
-    Norra::Toolbox::GameEvent* onFirebaseTargetReached = nullptr;
-    gameplay::ScoreDataSO* scoreData = nullptr;
-    PlayDataSO* playData = nullptr;
+    NonOwning<FirebaseScoreCheckpointDataSO*> firebaseScoreCheckpointData = nullptr;
+    NonOwning<analytics::StringEventParameter*> firebaseScoreParameter = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onFirebaseTargetReached = nullptr;
+    NonOwning<gameplay::ScoreDataSO*> scoreData = nullptr;
+    NonOwning<PlayDataSO*> playData = nullptr;
 
     void Start() override { SendPlumoPlayAmountCheckpoint(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -17,7 +18,7 @@ namespace rewards {
 
 class PlumoAppRedirectionPopup : public engine::Behaviour {
 public:
-    PlumoAppRedirectionData* plumoAppRedirectionData = nullptr;
+    NonOwning<PlumoAppRedirectionData*> plumoAppRedirectionData = nullptr;
     char splitGameTitleAt = '-';
     engine::Ref<ui::Canvas> canvas;
     engine::Ref<ui::CanvasScaler> canvasScaler;
@@ -29,7 +30,7 @@ public:
     engine::Ref<ui::TextLabel> descriptionText;
     engine::Ref<ui::Button> redirectButton;
     engine::Ref<ui::Button> closeButton;
-    Norra::Toolbox::GameEvent* onPlumoAppRedirectionPopupHide = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onPlumoAppRedirectionPopupHide = nullptr;
 
     void Awake() override;
     void Start() override { SetText(); }

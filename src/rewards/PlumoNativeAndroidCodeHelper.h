@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/services/AndroidBridge.h"
 #include "state/PlayerTokenData.h"
 #include "rewards/PlumoUser.h"
@@ -22,8 +23,8 @@ public:
     // Longer "USER_ID" or "DEVICE_ID" values are not taken as an identity.
     static constexpr std::size_t MaxIdLength = 256;
 
-    PlumoUser* plumoUser = nullptr;
-    PlayerTokenData* playerTokenData = nullptr;
+    NonOwning<PlumoUser*> plumoUser = nullptr;
+    NonOwning<PlayerTokenData*> playerTokenData = nullptr;
     std::string mainActivityName = DefaultMainActivityName;
 
     // The companion's package identifier (a setting) and its hand-over activity.

@@ -46,7 +46,8 @@ std::optional<std::string> PlumoPostRequestData::EndpointProblem(const std::stri
 
 bool PlumoPostRequestData::SetConfig(const PlumoPostRequestConfig& config) {
     if (auto problem = EndpointProblem(config.uri)) {
-        std::string shown = config.uri.size() > 200 ? config.uri.substr(0, 200) + "..." : config.uri;
+        std::string shown = config.uri.substr(0, 200);
+        if (config.uri.size() > 200) shown += "...";
         engine::Log::Error("[PlumoPostRequestData] Refused the report endpoint \"" + shown + "\": " + *problem +
                            "; keeping " + Uri());
         return false;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/TypeName.h"
 #include "platform/net/HttpClient.h"
 #include "rewards/AcceptAllCertificatesSignedWithASpecificKeyPublicKey.h"
@@ -21,16 +22,10 @@ namespace rewards {
 namespace {
 constexpr const char* kTag = "[PlumoPostRequestSender] ";
 
-std::string_view Trimmed(std::string_view text) {
-    const char* space = " \t\r\n\f\v";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 // The echo's answer when it is an IPv4 or IPv6 address and nothing else.
 std::optional<std::string> IpAddressOf(std::string_view reply) {
-    std::string text(Trimmed(reply));
+    std::string text(engine::Trimmed(reply));
     if (text.empty() || text.size() > 45) return std::nullopt;
     in_addr v4{};
     in6_addr v6{};
@@ -47,7 +42,7 @@ bool IsCountryCode(const std::string& code) {
 }
 
 std::optional<float> DecimalNumber(std::string_view text) {
-    text = Trimmed(text);
+    text = engine::Trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     float value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

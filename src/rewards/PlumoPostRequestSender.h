@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/engine/NonOwning.h"
 #include "state/AdvertisementInfo.h"
 #include "state/PurchaseInfo.h"
 #include "platform/engine/Routine.h"
@@ -23,14 +24,14 @@ class PlumoPostRequestSender : public Norra::Toolbox::Singleton<PlumoPostRequest
 public:
     std::string androidOfferKeyId;
     std::string iosOfferKeyId;
-    ads::AdvertisementInfo* interstitialAdsInfo = nullptr;
-    ads::AdvertisementInfo* rewardedAdsInfo = nullptr;
-    analytics::PurchaseInfo* purchaseInfo = nullptr;
-    PlumoUser* plumoUser = nullptr;
-    PlayerTokenData* playerTokenData = nullptr;
-    PlumoPostRequestData* plumoPostRequestData = nullptr;
+    NonOwning<ads::AdvertisementInfo*> interstitialAdsInfo = nullptr;
+    NonOwning<ads::AdvertisementInfo*> rewardedAdsInfo = nullptr;
+    NonOwning<analytics::PurchaseInfo*> purchaseInfo = nullptr;
+    NonOwning<PlumoUser*> plumoUser = nullptr;
+    NonOwning<PlayerTokenData*> playerTokenData = nullptr;
+    NonOwning<PlumoPostRequestData*> plumoPostRequestData = nullptr;
     engine::Ref<PlumoNativeAndroidCodeHelper> plumoNativeAndroidCodeHelper;
-    Norra::Toolbox::GameEvent* onUserTypeChange = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onUserTypeChange = nullptr;
 
     // The companion package identifier (the same setting as the bridge's).
     static std::string PlumoAppPackageName() { return PlumoNativeAndroidCodeHelper::PlumoAppPackageName(); }

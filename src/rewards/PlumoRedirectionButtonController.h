@@ -3,6 +3,7 @@
 // the companion app while the invitation is on.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/ui/Selectable.h"
 #include "rewards/PlumoAppRedirectionData.h"
 #include "toolbox/events/GameEvent.h"
@@ -11,9 +12,9 @@ namespace rewards {
 
 class PlumoRedirectionButtonController : public engine::Behaviour {
 public:
-    PlumoAppRedirectionData* plumoAppRedirectionData = nullptr;
+    NonOwning<PlumoAppRedirectionData*> plumoAppRedirectionData = nullptr;
     engine::Ref<ui::Button> redirectionButton;
-    Norra::Toolbox::GameEvent* onOpenPlumoAppRedirectionPopup = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onOpenPlumoAppRedirectionPopup = nullptr;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -2,6 +2,7 @@
 // Counts seconds of game time into PlumoTimer while it is switched on. A second already running
 // when the timer is stopped is still counted.
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Routine.h"
 #include "rewards/PlumoTimer.h"
 #include "toolbox/events/Singleton.h"
@@ -10,7 +11,7 @@ namespace rewards {
 
 class PlumoTimerController : public Norra::Toolbox::Singleton<PlumoTimerController> {
 public:
-    PlumoTimer* plumoTimer = nullptr;
+    NonOwning<PlumoTimer*> plumoTimer = nullptr;
 
     bool IsTimerOn() const { return _isTimerOn; }
     void StopTimer() { _isTimerOn = false; }

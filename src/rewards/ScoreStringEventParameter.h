@@ -4,13 +4,14 @@
 #include <string>
 
 #include "analytics/EventParameters.h"
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 
 namespace rewards {
 
 class ScoreStringEventParameter : public analytics::StringEventParameter {
 public:
-    gameplay::ScoreDataSO* scoreData = nullptr;
+    NonOwning<gameplay::ScoreDataSO*> scoreData = nullptr;
 
     std::string GetParameterValue() override;
     bool HasParameterValue() override { return scoreData != nullptr; }

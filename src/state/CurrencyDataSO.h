@@ -3,6 +3,7 @@
 // negative balance, which is shown as it is.
 
 #include "persistence/SavedObjectBaseSO.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/json/Record.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -15,7 +16,7 @@ struct CurrencyData {
 
 class CurrencyDataSO : public Norra::Toolbox::SavedObjectBaseSO<CurrencyData> {
 public:
-    Norra::Toolbox::GameEvent* onStarAmountChanged = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onStarAmountChanged = nullptr;
 
     int StarAmount() const { return SavedData().StarAmount; }
     // Stores the balance, raises onStarAmountChanged, then saves the file.

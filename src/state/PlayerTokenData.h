@@ -3,6 +3,7 @@
 // bridge has tried to read the identity.
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 #include "state/TokenType.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -11,7 +12,7 @@ namespace rewards {
 class PlayerTokenData : public engine::DataAsset {
 public:
     TokenType playerTokenType = TokenType::organic;
-    Norra::Toolbox::GameEvent* onSetPlayerTokenType = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onSetPlayerTokenType = nullptr;
 
     TokenType PlayerTokenType() const { return playerTokenType; }
     // Stores the value and logs "Set playerTokenType :<name>"; raises nothing.

@@ -3,6 +3,7 @@
 // Every change of the current score re-checks the best score, so the file follows it live.
 
 #include "persistence/SavedObjectBaseSO.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/json/Record.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -15,8 +16,8 @@ struct ScoreData {
 
 class ScoreDataSO : public Norra::Toolbox::SavedObjectBaseSO<ScoreData> {
 public:
-    Norra::Toolbox::GameEvent* onCurrentScoreChanged = nullptr;
-    Norra::Toolbox::GameEvent* onBestScoreChanged = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onCurrentScoreChanged = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onBestScoreChanged = nullptr;
 
     int CurrentScore() const { return _currentScore; }
     // Raises onCurrentScoreChanged, then raises the best score when this one passes it.

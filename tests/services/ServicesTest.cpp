@@ -15,7 +15,6 @@
 #include <openssl/x509.h>
 #include <sqlite3.h>
 
-#include "GuardedJson.h"
 #include "Ntp.h"
 #include "ReportKey.h"
 #include "ServiceProcess.h"
@@ -439,18 +438,6 @@ TEST(NtpReply, TimeStampAndRequestsThatGetNoAnswer) {
     std::string server = request;
     server[0] = 0x1C;
     EXPECT_TRUE(services::NtpReply(server, ns).empty());  // not a client request
-}
-
-TEST(GuardedJson, SizeAndDepthLimits) {
-    std::string error;
-    EXPECT_TRUE(services::ParseGuarded(R"({"a":[1,{"b":"[[[[[[["}]})", {1024, 3}, &error)) << error;
-    EXPECT_FALSE(services::ParseGuarded("[[[[1]]]]", {1024, 3}, &error));
-    EXPECT_NE(error.find("deeper"), std::string::npos);
-    EXPECT_FALSE(services::ParseGuarded(std::string(2000, ' ') + "1", {1024, 3}, &error));
-    EXPECT_NE(error.find("limit"), std::string::npos);
-    EXPECT_FALSE(services::ParseGuarded("{\"a\":", {}, &error));
-    EXPECT_FALSE(services::ParseGuarded(std::string(1000000, '['), {2000000, 32}, &error));
-    EXPECT_FALSE(services::ParseGuarded("\"\xff\"", {}, &error));  // not UTF-8
 }
 
 class ServicesStartTest : public ::testing::Test {

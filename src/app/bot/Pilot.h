@@ -15,6 +15,7 @@
 #include "gameplay/ball/PlayerView.h"
 #include "gameplay/field/ObstacleSpawn.h"
 #include "gameplay/score/CameraFollow.h"
+#include "platform/engine/NonOwning.h"
 
 namespace app::bot {
 
@@ -25,9 +26,9 @@ struct Interval {
 class Pilot {
 public:
     struct Ball {
-        gameplay::PlayerMove* move;
-        gameplay::PlayerView* view;
-        gameplay::CameraFollow* camera;
+        NonOwning<gameplay::PlayerMove*> move;
+        NonOwning<gameplay::PlayerView*> view;
+        NonOwning<gameplay::CameraFollow*> camera;
         float radius;        // of its collider
         float killZoneTop;   // above the camera
     };
@@ -49,7 +50,7 @@ private:
         std::vector<Interval> swept;  // heights of the ball's centre it can reach, from itemY
     };
     struct Live {
-        const Tracked* tracked;
+        NonOwning<const Tracked*> tracked;
         Interval band;  // the heights it can reach
         // World to shape space at the checked steps ahead (every other one), worked out as far
         // as a plan looks.
@@ -85,8 +86,8 @@ private:
     };
 
     struct Where {
-        const Interval* here;
-        const Interval* below;
+        NonOwning<const Interval*> here;
+        NonOwning<const Interval*> below;
         Interval above;
     };
     static Where Locate(const std::vector<Interval>& zones, float y);
@@ -94,7 +95,7 @@ private:
     void Sweep(Tracked& hazard, const engine::Affine2D& world, const engine::Affine2D& motion, float itemY,
                float pathX, float reach) const;
     struct Item {
-        gameplay::ColorChanger* changer = nullptr;
+        NonOwning<gameplay::ColorChanger*> changer = nullptr;
         std::vector<Tracked*> hazards;
     };
     const Item& ItemOf(engine::SceneObject* item, const gameplay::PlayerView& view);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 #include "gameplay/motion/NodedAnim.h"
 #include "gameplay/motion/ScalingAnim.h"
@@ -16,7 +17,7 @@ namespace app {
 
 class FieldPace : public engine::Behaviour {
 public:
-    gameplay::ScoreDataSO* scoreDataSO = nullptr;
+    NonOwning<gameplay::ScoreDataSO*> scoreDataSO = nullptr;
     float startPace = 0.8f;    // at a score of 0; 1 is the designs' own speeds
     float pacePerStar = 0.015f;
     float maxPace = 1.25f;

@@ -2,6 +2,7 @@
 // The data assets of the run: its channels and the saved records it reads. They live for the
 // whole run of the app; each is made on first use and found by name afterwards.
 
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 #include "state/SkinDataSO.h"
 #include "platform/engine/Scene.h"
@@ -11,18 +12,18 @@
 namespace app {
 
 struct RunAssets {
-    Norra::Toolbox::GameEvent* onTapToBall;
-    Norra::Toolbox::GameEvent* onFailGame;
-    Norra::Toolbox::SceneObjectGameEvent* onDestroyObstacle;
-    Norra::Toolbox::GameEvent* onStarCollected;
-    Norra::Toolbox::GameEvent* onChangeColor;
-    Norra::Toolbox::GameEvent* onCurrentScoreChanged;
-    Norra::Toolbox::GameEvent* onBestScoreChanged;
-    Norra::Toolbox::GameEvent* onContinueGame;
+    NonOwning<Norra::Toolbox::GameEvent*> onTapToBall;
+    NonOwning<Norra::Toolbox::GameEvent*> onFailGame;
+    NonOwning<Norra::Toolbox::SceneObjectGameEvent*> onDestroyObstacle;
+    NonOwning<Norra::Toolbox::GameEvent*> onStarCollected;
+    NonOwning<Norra::Toolbox::GameEvent*> onChangeColor;
+    NonOwning<Norra::Toolbox::GameEvent*> onCurrentScoreChanged;
+    NonOwning<Norra::Toolbox::GameEvent*> onBestScoreChanged;
+    NonOwning<Norra::Toolbox::GameEvent*> onContinueGame;
     // Raised by the scene loader when the gameplay scene is in place.
-    Norra::Toolbox::GameEvent* onGamePlayLoaded;
-    gameplay::ScoreDataSO* scoreDataSO;
-    gameplay::SkinDataSO* skinDataSO;
+    NonOwning<Norra::Toolbox::GameEvent*> onGamePlayLoaded;
+    NonOwning<gameplay::ScoreDataSO*> scoreDataSO;
+    NonOwning<gameplay::SkinDataSO*> skinDataSO;
 };
 
 // The run's assets of the current world. Its saved objects are initialised by the save manager

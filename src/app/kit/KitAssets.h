@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Scene.h"
 #include "toolbox/leaderboard/FakePlayersData.h"
 #include "toolbox/resources/Inventory.h"
@@ -17,13 +18,13 @@ namespace app {
 inline constexpr int kStarResourceId = 0;
 
 struct KitAssets {
-    Norra::Toolbox::Resource* star;
-    Norra::Toolbox::ResourceDB* resourceDB;
-    Norra::Toolbox::Inventory* inventory;
-    Norra::Toolbox::IntGameEvent* onResourceAmountChanged;
-    Norra::Toolbox::GameEvent* onStarResourceIncreased;  // the resource analytics event's channel
-    Norra::Toolbox::ResourceEventDataHandler* starSourceRecord;
-    Norra::Toolbox::FakePlayersData* fakePlayersData;
+    NonOwning<Norra::Toolbox::Resource*> star;
+    NonOwning<Norra::Toolbox::ResourceDB*> resourceDB;
+    NonOwning<Norra::Toolbox::Inventory*> inventory;
+    NonOwning<Norra::Toolbox::IntGameEvent*> onResourceAmountChanged;
+    NonOwning<Norra::Toolbox::GameEvent*> onStarResourceIncreased;  // the resource analytics event's channel
+    NonOwning<Norra::Toolbox::ResourceEventDataHandler*> starSourceRecord;
+    NonOwning<Norra::Toolbox::FakePlayersData*> fakePlayersData;
 };
 
 KitAssets GetKitAssets();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "toolbox/saving/SavedObjectBase.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
 #include "rewards/PlayDataSO.h"
@@ -20,22 +21,22 @@
 namespace app {
 
 struct RewardsAssets {
-    rewards::PlumoUser* plumoUser;
-    rewards::PlayerTokenData* playerTokenData;
-    rewards::PlumoPostRequestData* plumoPostRequestData;
-    rewards::PlumoAppRedirectionData* plumoAppRedirectionData;
-    rewards::PlumoTimer* plumoTimer;
-    rewards::FirebaseScoreCheckpointDataSO* firebaseScoreCheckpointDataSO;
-    rewards::PlayDataSO* playDataSO;
+    NonOwning<rewards::PlumoUser*> plumoUser;
+    NonOwning<rewards::PlayerTokenData*> playerTokenData;
+    NonOwning<rewards::PlumoPostRequestData*> plumoPostRequestData;
+    NonOwning<rewards::PlumoAppRedirectionData*> plumoAppRedirectionData;
+    NonOwning<rewards::PlumoTimer*> plumoTimer;
+    NonOwning<rewards::FirebaseScoreCheckpointDataSO*> firebaseScoreCheckpointDataSO;
+    NonOwning<rewards::PlayDataSO*> playDataSO;
     // The run's score as the analytics text parameter "score_text" ("0042").
-    rewards::ScoreStringEventParameter* scoreStringEventParameter;
-    Norra::Toolbox::GameEvent* onSetPlayerTokenType;
-    Norra::Toolbox::GameEvent* onUserTypeChange;
-    Norra::Toolbox::GameEvent* onOpenPlumoAppRedirectionPopup;
-    Norra::Toolbox::GameEvent* onPlumoAppRedirectionPopupHide;
-    Norra::Toolbox::GameEvent* onFirebaseTargetReached;
+    NonOwning<rewards::ScoreStringEventParameter*> scoreStringEventParameter;
+    NonOwning<Norra::Toolbox::GameEvent*> onSetPlayerTokenType;
+    NonOwning<Norra::Toolbox::GameEvent*> onUserTypeChange;
+    NonOwning<Norra::Toolbox::GameEvent*> onOpenPlumoAppRedirectionPopup;
+    NonOwning<Norra::Toolbox::GameEvent*> onPlumoAppRedirectionPopupHide;
+    NonOwning<Norra::Toolbox::GameEvent*> onFirebaseTargetReached;
     // The start-up's channel that starts the outside services.
-    Norra::Toolbox::GameEvent* triggerSdkInit;
+    NonOwning<Norra::Toolbox::GameEvent*> triggerSdkInit;
 
     // The saved objects, in the order the save manager initialises them.
     std::vector<Norra::Toolbox::SavedObjectBase*> SavedObjects() const;

@@ -7,6 +7,7 @@
 
 #include "ads/AdEventHandler.h"
 #include "ads/AdStatusHandler.h"
+#include "platform/engine/NonOwning.h"
 #include "state/AdvertisementInfo.h"
 #include "ads/RemoteAdvertisementData.h"
 #include "state/Policies.h"
@@ -15,14 +16,14 @@
 namespace app {
 
 struct AdAssets {
-    startup::Policies* policies;
-    ads::RemoteAdvertisementData* remoteAdvertisementData;
-    ads::AdEventHandler* adEventHandler;
-    ads::AdStatusHandler* adStatusHandler;
-    ads::AdvertisementInfo* bannerInfo;
-    ads::AdvertisementInfo* interstitialInfo;
-    ads::AdvertisementInfo* rewardedInfo;
-    Norra::Toolbox::GameEvent* onPoliciesAccepted;
+    NonOwning<startup::Policies*> policies;
+    NonOwning<ads::RemoteAdvertisementData*> remoteAdvertisementData;
+    NonOwning<ads::AdEventHandler*> adEventHandler;
+    NonOwning<ads::AdStatusHandler*> adStatusHandler;
+    NonOwning<ads::AdvertisementInfo*> bannerInfo;
+    NonOwning<ads::AdvertisementInfo*> interstitialInfo;
+    NonOwning<ads::AdvertisementInfo*> rewardedInfo;
+    NonOwning<Norra::Toolbox::GameEvent*> onPoliciesAccepted;
 };
 
 AdAssets GetAdAssets();

@@ -6,6 +6,7 @@
 #include "analytics/AdjustEventHandler.h"
 #include "analytics/EventParameters.h"
 #include "analytics/TestDeviceHandler.h"
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 #include "platform/engine/Scene.h"
 #include "toolbox/events/GameEvent.h"
@@ -15,18 +16,18 @@ namespace app {
 // The score of the run as an analytics parameter, read when an event is built.
 class RunScoreParameter : public analytics::IntEventParameter {
 public:
-    gameplay::ScoreDataSO* scoreDataSO = nullptr;
+    NonOwning<gameplay::ScoreDataSO*> scoreDataSO = nullptr;
     std::int32_t GetParameterValue() override { return scoreDataSO ? scoreDataSO->CurrentScore() : 0; }
 };
 
 struct AnalyticsAssets {
-    Norra::Toolbox::GameEvent* onRunStarted;
-    Norra::Toolbox::GameEvent* onFirebaseTargetReached;  // raised by the score checkpoints
-    analytics::StringEventParameter* runProgression;
-    RunScoreParameter* runScore;
-    analytics::StringEventParameter* firebaseScoreParameter;
-    analytics::AdjustEventHandler* adjustEventHandler;
-    analytics::TestDeviceHandler* testDeviceHandler;
+    NonOwning<Norra::Toolbox::GameEvent*> onRunStarted;
+    NonOwning<Norra::Toolbox::GameEvent*> onFirebaseTargetReached;  // raised by the score checkpoints
+    NonOwning<analytics::StringEventParameter*> runProgression;
+    NonOwning<RunScoreParameter*> runScore;
+    NonOwning<analytics::StringEventParameter*> firebaseScoreParameter;
+    NonOwning<analytics::AdjustEventHandler*> adjustEventHandler;
+    NonOwning<analytics::TestDeviceHandler*> testDeviceHandler;
 };
 
 AnalyticsAssets GetAnalyticsAssets();

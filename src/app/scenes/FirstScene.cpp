@@ -162,7 +162,7 @@ startup::BaseOperationBehaviour* AddServiceStart(engine::Scene& scene, SceneObje
     // call: the step completes after that call, once the banner exists.
     consentSettled->sdkInitListener = Awaited(*consentSettled->Owner(), AdChannel("onSetUserConsentStatus"), consentSettled,
                                               [consentSettled] {
-                                                  consentSettled->Invoke("Complete", [consentSettled] { consentSettled->Complete(); }, 0);
+                                                  consentSettled->Invoke(startup::BaseOperationBehaviour::kComplete, [consentSettled] { consentSettled->Complete(); }, 0);
                                               });
 
     SceneObject* object = SceneObject::Create("ServiceStart", group);

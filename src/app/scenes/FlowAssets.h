@@ -3,19 +3,20 @@
 // the menu, the scene loader and the audio players. Made on first use, found by name afterwards.
 
 #include "meta/audio/AudioSettingsSO.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace app {
 
 struct FlowAssets {
-    Norra::Toolbox::GameEvent* onMuteMusic;
-    Norra::Toolbox::GameEvent* onUnmuteMusic;
-    Norra::Toolbox::GameEvent* onMuteSounds;
-    Norra::Toolbox::GameEvent* onUnmuteSounds;
-    Norra::Toolbox::GameEvent* onClickedButton;
-    Norra::Toolbox::GameEvent* onMainMenuLoaded;
-    Norra::Toolbox::GameEvent* onGamePlayLoaded;
-    meta::AudioSettingsSO* audioSettingsSO;
+    NonOwning<Norra::Toolbox::GameEvent*> onMuteMusic;
+    NonOwning<Norra::Toolbox::GameEvent*> onUnmuteMusic;
+    NonOwning<Norra::Toolbox::GameEvent*> onMuteSounds;
+    NonOwning<Norra::Toolbox::GameEvent*> onUnmuteSounds;
+    NonOwning<Norra::Toolbox::GameEvent*> onClickedButton;
+    NonOwning<Norra::Toolbox::GameEvent*> onMainMenuLoaded;
+    NonOwning<Norra::Toolbox::GameEvent*> onGamePlayLoaded;
+    NonOwning<meta::AudioSettingsSO*> audioSettingsSO;
 };
 
 FlowAssets GetFlowAssets();

@@ -4,6 +4,7 @@
 // found by name afterwards; the saved ones are initialised by the save manager of the first
 // scene that wakes one (AddMetaSaveLoadManager), never here.
 
+#include "platform/engine/NonOwning.h"
 #include "state/CurrencyDataSO.h"
 #include "platform/engine/Scene.h"
 #include "meta/shop/EmojiDataSO.h"
@@ -15,15 +16,15 @@
 namespace app {
 
 struct MetaAssets {
-    meta::CurrencyDataSO* currencyDataSO;
-    meta::EmojiDataSO* emojiDataSO;
-    meta::ShopDataSO* shopDataSO;
-    meta::SpinDataSO* spinDataSO;
-    Norra::Toolbox::GameEvent* onStarAmountChanged;
-    Norra::Toolbox::IntGameEvent* onShopItemClicked;
-    Norra::Toolbox::IntGameEvent* onBuyedItem;
-    Norra::Toolbox::GameEvent* onStopGameplay;
-    Norra::Toolbox::GameEvent* onContinueGameplay;
+    NonOwning<meta::CurrencyDataSO*> currencyDataSO;
+    NonOwning<meta::EmojiDataSO*> emojiDataSO;
+    NonOwning<meta::ShopDataSO*> shopDataSO;
+    NonOwning<meta::SpinDataSO*> spinDataSO;
+    NonOwning<Norra::Toolbox::GameEvent*> onStarAmountChanged;
+    NonOwning<Norra::Toolbox::IntGameEvent*> onShopItemClicked;
+    NonOwning<Norra::Toolbox::IntGameEvent*> onBuyedItem;
+    NonOwning<Norra::Toolbox::GameEvent*> onStopGameplay;
+    NonOwning<Norra::Toolbox::GameEvent*> onContinueGameplay;
 };
 
 MetaAssets GetMetaAssets();

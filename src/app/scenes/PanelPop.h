@@ -5,6 +5,7 @@
 // opens must not start an ad or spend stars); its controls look unpressable until then.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 
@@ -26,7 +27,7 @@ public:
 private:
     void SetSettled(bool settled);
 
-    ui::CanvasGroup* group_ = nullptr;
+    NonOwning<ui::CanvasGroup*> group_ = nullptr;
     engine::Vector3 size_{1, 1, 1};
     tween::Tween scale_;
     tween::Tween fade_;

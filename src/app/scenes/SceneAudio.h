@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "meta/audio/AudioController.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Scene.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace app {
 
 struct SoundCue {
-    Norra::Toolbox::GameEvent* channel;
+    NonOwning<Norra::Toolbox::GameEvent*> channel;
     void (meta::AudioController::*play)();
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -12,7 +13,7 @@ namespace gameplay {
 class PlayerMove : public engine::Behaviour {
 public:
     engine::Ref<engine::Animator> animObject;
-    Norra::Toolbox::GameEvent* onTapToBall = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onTapToBall = nullptr;
     engine::Ref<engine::Rigidbody2D> rigidbody2D;
     float playerSpeed = 1.6f;
     float gravity = 0.09f;

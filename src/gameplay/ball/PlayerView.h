@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gameplay/data/SingleColor.h"
+#include "platform/engine/NonOwning.h"
 #include "state/SkinDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/render/SpriteRenderer.h"
@@ -18,7 +19,7 @@ struct ColoredSkin {
 
 class PlayerView : public engine::Behaviour {
 public:
-    SkinDataSO* skinDataSO = nullptr;
+    NonOwning<SkinDataSO*> skinDataSO = nullptr;
     engine::Ref<render::SpriteRenderer> spriteRenderer;
     std::vector<SingleColor> PlayerColors;
     // Scratch list the obstacle spawner writes when it picks a changer colour.

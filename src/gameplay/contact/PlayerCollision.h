@@ -7,6 +7,7 @@
 #include "gameplay/ball/PlayerView.h"
 #include "gameplay/field/ObstacleSpawn.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/physics2d/Collider2D.h"
 #include "toolbox/events/BaseGameEvent.h"
 #include "toolbox/events/GameEvent.h"
@@ -15,11 +16,11 @@ namespace gameplay {
 
 class PlayerCollision : public engine::Behaviour {
 public:
-    Norra::Toolbox::SceneObjectGameEvent* onDestroyObstacle = nullptr;
-    Norra::Toolbox::GameEvent* onFailGame = nullptr;
-    PlayerView* playerView = nullptr;
-    ObstacleSpawn* obstacleSpawn = nullptr;
-    CheckPointController* checkPointController = nullptr;
+    NonOwning<Norra::Toolbox::SceneObjectGameEvent*> onDestroyObstacle = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onFailGame = nullptr;
+    NonOwning<PlayerView*> playerView = nullptr;
+    NonOwning<ObstacleSpawn*> obstacleSpawn = nullptr;
+    NonOwning<CheckPointController*> checkPointController = nullptr;
 
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 

@@ -3,6 +3,7 @@
 // trigger on); a contact spends it.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/physics2d/Collider2D.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -10,7 +11,7 @@ namespace gameplay {
 
 class ColorChanger : public engine::Behaviour {
 public:
-    Norra::Toolbox::GameEvent* onChangeColor = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onChangeColor = nullptr;
     int ColorIndex = 0;
     // The picture; the changer's first child.
     engine::Ref<engine::SceneObject> content;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 
@@ -29,7 +30,7 @@ class ObjectPoolCustom {
 public:
     std::vector<T*> PoolList;
     // Where the copies live.
-    engine::SceneObject* parent = nullptr;
+    NonOwning<engine::SceneObject*> parent = nullptr;
 
     // Fills the pool with `startAmountPerEach` copies of each template, in list order, and picks
     // the fallback template at random.
@@ -61,7 +62,7 @@ public:
     T* Fallback() const { return fallback_; }
 
 private:
-    T* fallback_ = nullptr;
+    NonOwning<T*> fallback_ = nullptr;
 };
 
 }  // namespace gameplay

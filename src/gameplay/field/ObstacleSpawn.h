@@ -13,6 +13,7 @@
 #include "gameplay/field/ObjectPoolCustom.h"
 #include "gameplay/field/Obstacle.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 
 namespace gameplay {
 
@@ -22,7 +23,7 @@ public:
     static constexpr size_t kActiveWindow = 16;
 
     engine::Vector2 PreviousObjectPos;
-    PlayerView* playerView = nullptr;
+    NonOwning<PlayerView*> playerView = nullptr;
     engine::Ref<engine::SceneObject> startPoint;
     float betweenSpace = 1;
     int startObstacleLimit = 2;
@@ -31,10 +32,10 @@ public:
     std::vector<Obstacle*> obstacles;
     std::vector<Obstacle*> startObstacles;
 
-    engine::SceneObject* _currentObject = nullptr;
+    NonOwning<engine::SceneObject*> _currentObject = nullptr;
     engine::Vector3 _currentEndPoint;
-    Obstacle* _currentObstacle = nullptr;
-    Obstacle* firstObstacle = nullptr;
+    NonOwning<Obstacle*> _currentObstacle = nullptr;
+    NonOwning<Obstacle*> firstObstacle = nullptr;
     int spawnedObstacleAmount = 0;
     int recycledObstacleAmount = 0;
     SingleColor spawnColor = SingleColor::Blue;

@@ -3,13 +3,14 @@
 
 #include "gameplay/field/Collectible.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace gameplay {
 
 class Star : public engine::Behaviour, public ICollectible {
 public:
-    Norra::Toolbox::GameEvent* onStarCollected = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onStarCollected = nullptr;
 
     void Collect() override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Counts the stars of a run into the current score.
 
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 #include "platform/engine/Behaviour.h"
 
@@ -8,7 +9,7 @@ namespace gameplay {
 
 class ScoreController : public engine::Behaviour {
 public:
-    ScoreDataSO* scoreDataSO = nullptr;
+    NonOwning<ScoreDataSO*> scoreDataSO = nullptr;
 
     void Start() override {
         if (scoreDataSO) scoreDataSO->SetCurrentScore(0);

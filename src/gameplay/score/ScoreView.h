@@ -1,6 +1,7 @@
 #pragma once
 // Labels of the current and of the best score, written when enabled and on every change.
 
+#include "platform/engine/NonOwning.h"
 #include "state/ScoreDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/TextLabel.h"
@@ -9,7 +10,7 @@ namespace gameplay {
 
 class ScoreLabel : public engine::Behaviour {
 public:
-    ScoreDataSO* scoreDataSO = nullptr;
+    NonOwning<ScoreDataSO*> scoreDataSO = nullptr;
     engine::Ref<ui::TextLabel> scoreText;
 
     void OnEnable() override { UpdateScoreUI(); }

@@ -5,12 +5,13 @@
 #include "meta/audio/AudioSettingsSO.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 
 namespace meta {
 
 class AudioController : public engine::Behaviour {
 public:
-    AudioSettingsSO* audioSettingsSo = nullptr;
+    NonOwning<AudioSettingsSO*> audioSettingsSo = nullptr;
     engine::Ref<audio::AudioSource> musicAudioSource;
     engine::Ref<audio::AudioSource> soundAudioSource;
     audio::ClipPtr buttonClickSound;

@@ -2,6 +2,7 @@
 // The scene's entry for balance changes carried by channels (a purchase passes the negative
 // price, a collected star +1).
 
+#include "platform/engine/NonOwning.h"
 #include "state/CurrencyDataSO.h"
 #include "platform/engine/Behaviour.h"
 
@@ -9,7 +10,7 @@ namespace meta {
 
 class CurrencyController : public engine::Behaviour {
 public:
-    CurrencyDataSO* currencyDataSO = nullptr;
+    NonOwning<CurrencyDataSO*> currencyDataSO = nullptr;
 
     void ChangeStarAmount(int difference) { currencyDataSO->SetStarAmount(currencyDataSO->StarAmount() + difference); }
 };

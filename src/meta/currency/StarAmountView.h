@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/engine/NonOwning.h"
 #include "state/CurrencyDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/tween/Tween.h"
@@ -13,7 +14,7 @@ namespace meta {
 
 class StarAmountView : public engine::Behaviour {
 public:
-    CurrencyDataSO* currencyDataSO = nullptr;
+    NonOwning<CurrencyDataSO*> currencyDataSO = nullptr;
     engine::Ref<ui::TextLabel> startAmountText;
     float animDuration = 1;
     std::string preText;

@@ -66,7 +66,7 @@ void GameUIController::OnFailGame() {
     CheckPings();
     // Several contacts of one step raise the loss more than once: one wait.
     if (IsLossWaiting()) return;
-    Invoke("ShowLossPanel", [this] { ShowLossPanel(); }, kLossWaitSeconds);
+    Invoke(kShowLossPanel, [this] { ShowLossPanel(); }, kLossWaitSeconds);
 }
 
 void GameUIController::ShowLossPanel() {

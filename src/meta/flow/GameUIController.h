@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ads/RemoteAdvertisementData.h"
+#include "platform/engine/NonOwning.h"
 #include "state/CurrencyDataSO.h"
 #include "meta/kit/OneTap.h"
 #include "platform/engine/Behaviour.h"
@@ -24,12 +25,12 @@ public:
     static constexpr const char* kStarSuffix = "  <sprite=0>";
     static constexpr float kLossWaitSeconds = 1.0f;
 
-    meta::CurrencyDataSO* currencyDataSO = nullptr;
-    ads::RemoteAdvertisementData* remoteAdvertisementData = nullptr;
-    Norra::Toolbox::GameEvent* onContinueGame = nullptr;
-    Norra::Toolbox::GameEvent* onContinueGameplay = nullptr;
-    Norra::Toolbox::GameEvent* onStopGameplay = nullptr;
-    Norra::Toolbox::GameEvent* onClickedButton = nullptr;
+    NonOwning<meta::CurrencyDataSO*> currencyDataSO = nullptr;
+    NonOwning<ads::RemoteAdvertisementData*> remoteAdvertisementData = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onContinueGame = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onContinueGameplay = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onStopGameplay = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onClickedButton = nullptr;
     engine::Ref<engine::SceneObject> pausePanel;
     engine::Ref<engine::SceneObject> continueWithStarPanel;
     engine::Ref<engine::SceneObject> continueWithoutStarPanel;
@@ -61,9 +62,11 @@ public:
     engine::SceneObject* CurrentPanel() const { return _currentPanel.Get(); }
     int RewardedPrizeAmount() const { return _rewardedPrizeAmount; }
     // A loss is waiting for its panel.
-    bool IsLossWaiting() const { return IsInvoking("ShowLossPanel"); }
+    bool IsLossWaiting() const { return IsInvoking(kShowLossPanel); }
 
 private:
+    // The delayed call that opens the loss panel.
+    static constexpr engine::InvokeName kShowLossPanel{"ShowLossPanel"};
     void DoContinueGameplay();
     void DoContinue();
     void DoNoThanksBtn();

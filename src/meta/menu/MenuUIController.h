@@ -7,6 +7,7 @@
 
 #include "meta/audio/AudioSettingsSO.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextLabel.h"
@@ -16,12 +17,12 @@ namespace meta {
 
 class MenuUIController : public engine::Behaviour {
 public:
-    AudioSettingsSO* audioSettingsSo = nullptr;
-    Norra::Toolbox::GameEvent* onMuteMusic = nullptr;
-    Norra::Toolbox::GameEvent* onUnmuteMusic = nullptr;
-    Norra::Toolbox::GameEvent* onMuteSounds = nullptr;
-    Norra::Toolbox::GameEvent* onUnmuteSounds = nullptr;
-    Norra::Toolbox::GameEvent* onClickedButton = nullptr;
+    NonOwning<AudioSettingsSO*> audioSettingsSo = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onMuteMusic = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onUnmuteMusic = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onMuteSounds = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onUnmuteSounds = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onClickedButton = nullptr;
     engine::Ref<engine::SceneObject> menuPanel;
     engine::Ref<engine::SceneObject> spinPanel;
     engine::Ref<engine::SceneObject> settingsPanel;

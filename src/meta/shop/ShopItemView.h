@@ -2,6 +2,7 @@
 // One item of the shop: its button, the skin picture, and a look for each state.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
@@ -13,7 +14,7 @@ class ShopItemView : public engine::Behaviour {
 public:
     enum class ButtonState { Locked = 0, Unlocked = 1, Selected = 2, Rewarded = 3 };
 
-    Norra::Toolbox::IntGameEvent* onShopItemClicked = nullptr;
+    NonOwning<Norra::Toolbox::IntGameEvent*> onShopItemClicked = nullptr;
     engine::Ref<ui::Button> btn;
     int Index = 0;
     engine::Ref<ui::Image> LockedIcon;

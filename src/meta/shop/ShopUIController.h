@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "state/SkinDataSO.h"
 #include "state/CurrencyDataSO.h"
 #include "meta/kit/OneTap.h"
@@ -22,12 +23,12 @@ class ShopUIController : public engine::Behaviour {
 public:
     static constexpr const char* kPricePrefix = "<sprite=0>";
 
-    CurrencyDataSO* currencyDataSO = nullptr;
-    gameplay::SkinDataSO* skinDataSO = nullptr;
-    EmojiDataSO* emojiDataSO = nullptr;
-    ShopDataSO* shopItemDataSO = nullptr;
-    Norra::Toolbox::GameEvent* onClickedButton = nullptr;
-    Norra::Toolbox::IntGameEvent* onBuyedItem = nullptr;
+    NonOwning<CurrencyDataSO*> currencyDataSO = nullptr;
+    NonOwning<gameplay::SkinDataSO*> skinDataSO = nullptr;
+    NonOwning<EmojiDataSO*> emojiDataSO = nullptr;
+    NonOwning<ShopDataSO*> shopItemDataSO = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onClickedButton = nullptr;
+    NonOwning<Norra::Toolbox::IntGameEvent*> onBuyedItem = nullptr;
     std::vector<engine::Ref<ShopItemView>> shopItemsViews;
 
     // Repairs a damaged item record, then gives every view its item and look.

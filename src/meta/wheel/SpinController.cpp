@@ -90,8 +90,8 @@ void SpinController::Award() {
     if (prizePopUpText) prizePopUpText->SetText(kPrizePrefix + std::to_string(a) + kPrizeSuffix);
     if (prizePopUp) {
         prizePopUp->SetActive(true);
-        CancelInvoke("HidePrize");
-        Invoke("HidePrize", [popup = prizePopUp] {
+        CancelInvoke(kHidePrize);
+        Invoke(kHidePrize, [popup = prizePopUp] {
             if (popup) popup->SetActive(false);
         }, prizeUIDuration);
     }

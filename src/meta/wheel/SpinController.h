@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "state/CurrencyDataSO.h"
 #include "meta/wheel/SpinDataSO.h"
 #include "platform/engine/Behaviour.h"
@@ -29,9 +30,9 @@ public:
     std::vector<int> spinRewardAmounts;
     engine::Ref<engine::SceneObject> prizePopUp;
     engine::Ref<ui::TextLabel> prizePopUpText;
-    CurrencyDataSO* currencyDataSO = nullptr;
-    SpinDataSO* spinDataSO = nullptr;
-    Norra::Toolbox::GameEvent* onClickedButton = nullptr;
+    NonOwning<CurrencyDataSO*> currencyDataSO = nullptr;
+    NonOwning<SpinDataSO*> spinDataSO = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onClickedButton = nullptr;
     engine::Ref<engine::SceneObject> spinCircle;
     engine::Ref<ui::Button> spinBtn;
 
@@ -54,6 +55,8 @@ public:
     void StartSpin();
 
 private:
+    // The delayed call that hides the prize popup.
+    static constexpr engine::InvokeName kHidePrize{"HidePrize"};
     void Award();
 
     float _startAngle = 0;

@@ -24,6 +24,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 
 namespace engine {
 
@@ -137,7 +138,7 @@ private:
     float time_ = 0;
     float speed_ = 1;
     UpdateMode updateMode_ = UpdateMode::Normal;
-    AnimatorSystem* system_ = nullptr;
+    NonOwning<AnimatorSystem*> system_ = nullptr;
     size_t systemIndex_ = 0;
 };
 

@@ -60,19 +60,19 @@ Routine InvokeEvery(std::function<void()> call, float seconds, float repeatRate)
 }
 }  // namespace
 
-void Behaviour::Invoke(std::string name, std::function<void()> call, float seconds) {
+void Behaviour::Invoke(InvokeName name, std::function<void()> call, float seconds) {
     std::erase_if(invocations_, [](const Invocation& i) { return !i.handle.IsRunning(); });
     auto h = World::Current().StartRoutine(InvokeAfter(std::move(call), seconds), this, false);
-    invocations_.push_back({std::move(name), h});
+    invocations_.push_back({name, h});
 }
 
-void Behaviour::InvokeRepeating(std::string name, std::function<void()> call, float seconds, float repeatRate) {
+void Behaviour::InvokeRepeating(InvokeName name, std::function<void()> call, float seconds, float repeatRate) {
     std::erase_if(invocations_, [](const Invocation& i) { return !i.handle.IsRunning(); });
     auto h = World::Current().StartRoutine(InvokeEvery(std::move(call), seconds, repeatRate), this, false);
-    invocations_.push_back({std::move(name), h});
+    invocations_.push_back({name, h});
 }
 
-void Behaviour::CancelInvoke(std::string_view name) {
+void Behaviour::CancelInvoke(InvokeName name) {
     for (auto& i : invocations_)
         if (i.name == name) i.handle.Stop();
     std::erase_if(invocations_, [](const Invocation& i) { return !i.handle.IsRunning(); });
@@ -83,7 +83,7 @@ void Behaviour::CancelInvoke() {
     invocations_.clear();
 }
 
-bool Behaviour::IsInvoking(std::string_view name) const {
+bool Behaviour::IsInvoking(InvokeName name) const {
     return std::any_of(invocations_.begin(), invocations_.end(),
                        [&](const Invocation& i) { return i.name == name && i.handle.IsRunning(); });
 }

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneObject.h"
@@ -32,6 +33,18 @@
 namespace engine {
 
 class Collider2D;
+
+// The name of a delayed call: a constant declared once beside the method it stands for, so that a
+// misspelt name fails to compile (`static constexpr engine::InvokeName kHidePrize{"HidePrize"};`).
+class InvokeName {
+public:
+    consteval explicit InvokeName(const char* name) : name_(name) {}
+    constexpr std::string_view View() const { return name_; }
+    friend constexpr bool operator==(InvokeName a, InvokeName b) { return a.name_ == b.name_; }
+
+private:
+    std::string_view name_;
+};
 
 class Behaviour : public Object {
 public:
@@ -75,11 +88,11 @@ public:
 
     // Calls `call` after `seconds` of game time; named so it can be cancelled. Delayed calls go on
     // while the object is inactive and end with the behaviour.
-    void Invoke(std::string name, std::function<void()> call, float seconds);
-    void InvokeRepeating(std::string name, std::function<void()> call, float seconds, float repeatRate);
-    void CancelInvoke(std::string_view name);
+    void Invoke(InvokeName name, std::function<void()> call, float seconds);
+    void InvokeRepeating(InvokeName name, std::function<void()> call, float seconds, float repeatRate);
+    void CancelInvoke(InvokeName name);
     void CancelInvoke();
-    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking(InvokeName name) const;
 
 private:
     friend class SceneObject;
@@ -87,7 +100,7 @@ private:
     friend struct RoutineEntry;
     friend void Destroy(Behaviour*);
 
-    SceneObject* owner_ = nullptr;
+    NonOwning<SceneObject*> owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -98,7 +111,7 @@ private:
     int liveIndex_ = -1;
     std::vector<std::shared_ptr<RoutineEntry>> routines_;
     struct Invocation {
-        std::string name;
+        InvokeName name;
         RoutineHandle handle;
     };
     std::vector<Invocation> invocations_;

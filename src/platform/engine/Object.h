@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/NonOwning.h"
+
 namespace engine {
 
 class Object {
@@ -53,7 +55,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
 private:
-    T* target_ = nullptr;
+    NonOwning<T*> target_ = nullptr;
     std::weak_ptr<Object*> life_;
 };
 

@@ -23,6 +23,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/engine/NonOwning.h"
+
 namespace engine {
 
 class Behaviour;
@@ -41,7 +43,7 @@ struct RoutineWait {
 class Routine {
 public:
     struct promise_type {
-        RoutineEntry* entry = nullptr;
+        NonOwning<RoutineEntry*> entry = nullptr;
         std::coroutine_handle<promise_type> parent;
         std::exception_ptr error;
 
@@ -136,7 +138,7 @@ private:
 struct RoutineEntry {
     Routine::Handle root;
     Routine::Handle leaf;  // the innermost routine now suspended
-    Behaviour* owner = nullptr;
+    NonOwning<Behaviour*> owner = nullptr;
     bool stopsOnDeactivate = true;
     bool finished = false;
     bool running = false;

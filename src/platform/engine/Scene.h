@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Response.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneObject.h"
@@ -66,7 +67,7 @@ private:
     Kind kind_ = Kind::Load;
     std::string path_;
     LoadSceneMode mode_ = LoadSceneMode::Additive;
-    Scene* target_ = nullptr;  // for unloads
+    NonOwning<Scene*> target_ = nullptr;  // for unloads
     double readyAt_ = 0;       // real time at which a load is ready to activate
     float progress_ = 0;
     bool done_ = false;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -158,8 +159,8 @@ private:
     bool destroying_ = false;
     bool constructing_ = false;  // built inside a BuildScope that has not ended
     Transform transform_{this};
-    SceneObject* parent_ = nullptr;
-    Scene* scene_ = nullptr;
+    NonOwning<SceneObject*> parent_ = nullptr;
+    NonOwning<Scene*> scene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::shared_ptr<PrefabFunction> prefab_;

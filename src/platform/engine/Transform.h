@@ -4,6 +4,7 @@
 // x and y show as the foreshortening of an orthographic view (scale by their cosine).
 
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 
 namespace engine {
 
@@ -63,7 +64,7 @@ public:
     Affine2D WorldMatrix() const;
 
 private:
-    SceneObject* owner_;
+    NonOwning<SceneObject*> owner_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};

@@ -17,6 +17,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Response.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Screen.h"
@@ -173,7 +174,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     bool shutDown_ = false;
-    World* previous_ = nullptr;
+    NonOwning<World*> previous_ = nullptr;
     long long phaseSerial_ = 0;
 
     std::vector<Behaviour*> live_;
@@ -188,7 +189,7 @@ private:
     // Scenes.
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::vector<std::unique_ptr<Scene>> scenes_;
-    Scene* activeScene_ = nullptr;
+    NonOwning<Scene*> activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<std::shared_ptr<AsyncOperation>> sceneOps_;
     double simulatedLoadSeconds_ = 0;

@@ -43,7 +43,7 @@ public:
 private:
     void Line(long long frame, const char* action, engine::Vector2 picturePoint);
 
-    std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;  // owned: closed by Close()
     bool held_ = false;
 };
 

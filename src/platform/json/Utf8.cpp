@@ -61,4 +61,45 @@ std::string ToValidUtf8(std::string_view text) {
     return out;
 }
 
+std::u32string DecodeUtf8(std::string_view text, std::vector<int>* offsets) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        Step step = SequenceAt(text, at);
+        if (offsets) offsets->push_back(static_cast<int>(at));
+        if (!step.valid) {
+            out.push_back(U'\uFFFD');
+        } else {
+            auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(text[at + i])); };
+            static constexpr char32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+            char32_t c = byte(0) & kLeadMask[step.length];
+            for (size_t i = 1; i < step.length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+            out.push_back(c);
+        }
+        at += step.length;
+    }
+    return out;
+}
+
+std::string EncodeUtf8(char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace records

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/engine/Text.h"
+
 namespace net {
 
 std::optional<std::string> SubjectPublicKeyHex(std::span<const std::uint8_t> certificateDer) {
@@ -13,16 +15,8 @@ std::optional<std::string> SubjectPublicKeyHex(std::span<const std::uint8_t> cer
     if (!cert) return std::nullopt;
     const ASN1_BIT_STRING* key = X509_get0_pubkey_bitstr(cert.get());
     if (!key) return std::nullopt;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const unsigned char* bytes = ASN1_STRING_get0_data(key);
-    const int length = ASN1_STRING_length(key);
-    std::string hex;
-    hex.reserve(static_cast<size_t>(length) * 2);
-    for (int i = 0; i < length; ++i) {
-        hex.push_back(kDigits[bytes[i] >> 4]);
-        hex.push_back(kDigits[bytes[i] & 0x0F]);
-    }
-    return hex;
+    return engine::ToHex(std::span(ASN1_STRING_get0_data(key), static_cast<size_t>(ASN1_STRING_length(key))),
+                         engine::HexDigits::Upper);
 }
 
 }  // namespace net

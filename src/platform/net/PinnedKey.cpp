@@ -6,6 +6,7 @@
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 
 namespace net {
 
@@ -34,12 +35,6 @@ std::optional<std::string> Refuse(std::string reason, std::string* error) {
     return std::nullopt;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
 }  // namespace
 
 std::filesystem::path ExpandSettingsPath(std::string_view path) {
@@ -53,7 +48,7 @@ std::filesystem::path ExpandSettingsPath(std::string_view path) {
 std::optional<std::string> LoadPinnedPublicKey(std::string* error) {
     std::string pin;
     if (const auto* literal = engine::Config::Find("/pinning/publicKey"); literal && literal->is_string()) {
-        pin = Trimmed(literal->get<std::string>());
+        pin = engine::Trimmed(literal->get<std::string>());
     } else if (const auto* file = engine::Config::Find("/pinning/publicKeyFile"); file && file->is_string()) {
         const std::filesystem::path path = ExpandSettingsPath(file->get<std::string>());
         std::error_code ec;
@@ -61,7 +56,7 @@ std::optional<std::string> LoadPinnedPublicKey(std::string* error) {
             return Refuse("The pin file " + path.string() + " is too long to hold a key", error);
         auto text = engine::Files::ReadAllText(path);
         if (!text) return Refuse("Cannot read the pin file " + path.string(), error);
-        pin = Trimmed(*text);
+        pin = engine::Trimmed(*text);
     } else {
         return Refuse("The settings name no pinned key (pinning.publicKey or pinning.publicKeyFile)", error);
     }

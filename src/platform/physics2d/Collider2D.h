@@ -16,6 +16,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 
 namespace engine {
 
@@ -60,8 +61,8 @@ private:
     bool isTrigger_ = false;
     int layer_ = 0;
     Vector2 offset_{};
-    PhysicsWorld2D* world_ = nullptr;
-    ColliderEntry* entry_ = nullptr;
+    NonOwning<PhysicsWorld2D*> world_ = nullptr;
+    NonOwning<ColliderEntry*> entry_ = nullptr;
 };
 
 class CircleCollider2D final : public Collider2D {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/physics2d/Collider2D.h"
@@ -23,7 +24,7 @@ namespace engine {
 // A registered collider and where it was measured last.
 struct ColliderEntry {
     struct Link {  // one transform of the chain from the collider's object to its root
-        const SceneObject* object;
+        NonOwning<const SceneObject*> object;
         Vector3 position, euler, scale;
         unsigned long long changed;  // the step that last changed it
         Affine2D local;              // its matrix, worked out when it changed
@@ -32,7 +33,7 @@ struct ColliderEntry {
         }
     };
 
-    Collider2D* collider = nullptr;
+    NonOwning<Collider2D*> collider = nullptr;
     unsigned long long serial = 0;  // registration order: the order of reports
     size_t index = 0;
     int proxy = b2BroadPhase::e_nullProxy;
@@ -41,7 +42,7 @@ struct ColliderEntry {
     unsigned long long shapeChanged = 0;  // the step that last took in a new outline
     // Its attached body, as of step `bodyStep`.
     unsigned long long bodyStep = 0;
-    const Rigidbody2D* body = nullptr;
+    NonOwning<const Rigidbody2D*> body = nullptr;
     std::vector<Link> chain;
     ColliderOutline outline;
     // World shape: pieces baked with the world matrix's scale and shear, placed by `placement`.
@@ -81,8 +82,8 @@ public:
 
 private:
     struct Contact {
-        ColliderEntry* a = nullptr;  // the earlier registered
-        ColliderEntry* b = nullptr;
+        NonOwning<ColliderEntry*> a = nullptr;  // the earlier registered
+        NonOwning<ColliderEntry*> b = nullptr;
         bool touching = false;
         bool fresh = true;
         unsigned long long tested = 0;  // the step of the last overlap test

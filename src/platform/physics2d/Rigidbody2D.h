@@ -4,6 +4,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ public:
 
 private:
     friend class PhysicsWorld2D;
-    PhysicsWorld2D* world_ = nullptr;
+    NonOwning<PhysicsWorld2D*> world_ = nullptr;
     size_t index_ = 0;
     bool moving_ = false;
     Vector2 target_{};

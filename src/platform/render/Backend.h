@@ -50,8 +50,8 @@ private:
     void* TextureFor(const Texture& texture);
 
     uint64_t id_;
-    SDL_Renderer* renderer_;
-    SDL_Surface* surface_;  // off-screen only
+    SDL_Renderer* renderer_;  // owned: destroyed in the destructor
+    SDL_Surface* surface_;  // owned, off-screen only: freed in the destructor
     bool vsync_;
     std::string name_;
     Viewport viewport_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 
 namespace render {
@@ -23,7 +24,7 @@ struct ClipRect {
 };
 
 struct DrawBatch {
-    const Texture* texture = nullptr;
+    NonOwning<const Texture*> texture = nullptr;
     std::optional<ClipRect> clip;
     int firstIndex = 0;
     int indexCount = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -25,7 +26,7 @@ struct GlyphMetrics {
 };
 
 struct GlyphImage {
-    const Texture* texture = nullptr;      // null for glyphs with no ink (spaces)
+    NonOwning<const Texture*> texture = nullptr;      // null for glyphs with no ink (spaces)
     engine::Rect rect;                     // in the atlas, pixels from the top-left
     float left = 0, top = 0;               // ink's top-left from the pen on the baseline, pixels, y up
 };
@@ -67,7 +68,7 @@ private:
     struct Atlas {
         std::vector<std::shared_ptr<Texture>> pages;
         int x = 0, y = 0, rowHeight = 0;
-        TTF_Font* font = nullptr;
+        TTF_Font* font = nullptr;  // owned: closed with the font
         std::unordered_map<char32_t, GlyphImage> glyphs;
         unsigned long long lastFrame = 0;
     };
@@ -77,7 +78,7 @@ private:
 
     static inline unsigned long long frame_ = 1;
 
-    TTF_Font* reference_;
+    TTF_Font* reference_;  // owned: closed in the destructor
     std::filesystem::path file_;
     float ascender_ = 0.8f, descender_ = -0.2f, lineHeight_ = 1.17f;
     std::unordered_map<char32_t, GlyphMetrics> metrics_;

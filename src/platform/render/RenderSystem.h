@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Response.h"
 #include "platform/engine/World.h"
 #include "platform/render/Backend.h"
@@ -58,7 +59,7 @@ private:
         Overlay draw;
     };
 
-    Backend* backend_ = nullptr;
+    NonOwning<Backend*> backend_ = nullptr;
     DrawList list_;
     std::vector<Renderer*> renderers_;
     std::vector<Renderer*> sorted_;

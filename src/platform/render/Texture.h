@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 
 namespace render {
 
@@ -41,7 +42,7 @@ public:
     // The renderer's copy, kept by the back end that made it.
     struct Upload {
         uint64_t backend = 0;
-        void* handle = nullptr;
+        NonOwning<void*> handle = nullptr;
         uint64_t version = 0;
     };
     Upload& GpuCopy() const { return upload_; }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
 
@@ -62,12 +63,12 @@ private:
     void Build();
     void ShowCount();
 
-    engine::SceneObject* fullScreen_ = nullptr;
-    engine::SceneObject* banner_ = nullptr;
-    engine::SceneObject* closeButton_ = nullptr;
-    ui::TextLabel* countdown_ = nullptr;
-    ui::TextLabel* network_ = nullptr;
-    ui::TextLabel* bannerNetwork_ = nullptr;
+    NonOwning<engine::SceneObject*> fullScreen_ = nullptr;
+    NonOwning<engine::SceneObject*> banner_ = nullptr;
+    NonOwning<engine::SceneObject*> closeButton_ = nullptr;
+    NonOwning<ui::TextLabel*> countdown_ = nullptr;
+    NonOwning<ui::TextLabel*> network_ = nullptr;
+    NonOwning<ui::TextLabel*> bannerNetwork_ = nullptr;
     FullScreenAd ad_;
     std::function<void()> bannerClicked_;
     bool shown_ = false;

@@ -3,13 +3,14 @@
 #include <arpa/inet.h>
 
 #include <chrono>
-#include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/World.h"
 #include "platform/json/Record.h"
 #include "platform/net/HttpClient.h"
@@ -302,10 +303,7 @@ std::string ReadOrMakeDeviceId(const std::filesystem::path& file) {
         std::string id = text->substr(0, text->find('\n'));
         if (id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos) return id;
     }
-    std::random_device random;
-    constexpr char hex[] = "0123456789abcdef";
-    std::string id;
-    for (int i = 0; i < 32; ++i) id += hex[random() % 16];
+    const std::string id = engine::ToHex(crypto::RandomBytes(16));
     engine::Files::WriteAllTextAtomic(file, id + "\n");
     return id;
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/World.h"
 #include "platform/json/Record.h"
 #include "platform/render/Art.h"
@@ -33,13 +34,7 @@ struct KeptIdentity {
 };
 
 std::string RandomId(const char* prefix) {
-    static const char* digits = "0123456789abcdef";
-    std::string id = prefix;
-    for (std::uint8_t byte : crypto::RandomBytes(8)) {
-        id += digits[byte >> 4];
-        id += digits[byte & 15];
-    }
-    return id;
+    return prefix + engine::ToHex(crypto::RandomBytes(8));
 }
 
 }  // namespace

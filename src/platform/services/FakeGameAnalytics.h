@@ -2,6 +2,7 @@
 // The game-analytics service for tests: records every call as text, with the custom fields of
 // the last event kept whole.
 
+#include "platform/engine/NonOwning.h"
 #include "platform/services/FakeSdk.h"
 #include "platform/services/GameAnalytics.h"
 
@@ -53,7 +54,7 @@ public:
 private:
     bool initialized_ = false;
     CustomFields lastFields_;
-    AdMediation* mediation_ = nullptr;
+    NonOwning<AdMediation*> mediation_ = nullptr;
 };
 
 }  // namespace services

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationCurve.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/tween/Ease.h"
@@ -34,12 +35,12 @@ public:
     bool ignoreTimeScale = false;
     bool autoKill = true;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
-    const void* target = nullptr;
+    NonOwning<const void*> target = nullptr;
     std::weak_ptr<engine::Object*> targetLife;
     bool hasTargetLife = false;
 
     // State.
-    SequenceCore* parent = nullptr;
+    NonOwning<SequenceCore*> parent = nullptr;
     bool killed = false;
     bool playing = true;
     bool started = false;      // OnStart has run for this play

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/SceneObject.h"
 
 namespace ui {
@@ -20,10 +21,10 @@ struct PointerEventData {
     engine::Vector2 position;       // screen pixels, origin bottom-left
     engine::Vector2 pressPosition;
     engine::Vector2 delta;          // since the last event
-    engine::SceneObject* pointerPress = nullptr;  // the object that took the press
-    engine::SceneObject* pointerDrag = nullptr;
-    engine::SceneObject* pointerCurrentRaycast = nullptr;
-    const void* pressEventCamera = nullptr;  // overlay canvases have none
+    NonOwning<engine::SceneObject*> pointerPress = nullptr;  // the object that took the press
+    NonOwning<engine::SceneObject*> pointerDrag = nullptr;
+    NonOwning<engine::SceneObject*> pointerCurrentRaycast = nullptr;
+    NonOwning<const void*> pressEventCamera = nullptr;  // overlay canvases have none
     bool dragging = false;
     bool eligibleForClick = false;
 };
@@ -60,8 +61,8 @@ public:
 };
 
 struct RaycastResult {
-    Graphic* graphic = nullptr;
-    engine::SceneObject* object = nullptr;
+    NonOwning<Graphic*> graphic = nullptr;
+    NonOwning<engine::SceneObject*> object = nullptr;
     int sortingOrder = 0;
     int depth = 0;  // drawing order within its canvas
 };

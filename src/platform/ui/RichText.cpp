@@ -4,49 +4,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/json/Utf8.h"
+
 namespace ui {
 
 using engine::Color;
-
-std::u32string DecodeUtf8(std::string_view s, std::vector<int>* offsets) {
-    std::u32string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            ok = (cont >> 6) == 2;
-            c = (c << 6) | (cont & 0x3F);
-        }
-        if (offsets) offsets->push_back(static_cast<int>(i));
-        out.push_back(ok ? c : U'\uFFFD');
-        i += ok ? static_cast<size_t>(len) : 1;
-    }
-    return out;
-}
-
-std::string EncodeUtf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 namespace {
 
@@ -156,7 +118,7 @@ bool ApplyTag(std::string_view tag, Style& style, ParsedText& out, int sourceInd
 ParsedText ParseRichText(std::string_view text, bool richText) {
     ParsedText out;
     std::vector<int> offsets;
-    std::u32string chars = DecodeUtf8(text, &offsets);
+    std::u32string chars = records::DecodeUtf8(text, &offsets);
     Style style;
     for (size_t i = 0; i < chars.size(); ++i) {
         if (richText && chars[i] == U'<') {
@@ -180,7 +142,7 @@ ParsedText ParseRichText(std::string_view text, bool richText) {
 std::string StripRichText(std::string_view text) {
     std::string out;
     for (const StyledChar& c : ParseRichText(text).chars)
-        if (c.sprite < 0) out += EncodeUtf8(c.character);
+        if (c.sprite < 0) out += records::EncodeUtf8(c.character);
     return out;
 }
 

@@ -33,8 +33,5 @@ ParsedText ParseRichText(std::string_view text, bool richText = true);
 std::optional<engine::Color> ParseColor(std::string_view value);
 // The text without its markup.
 std::string StripRichText(std::string_view text);
-// UTF-8 to code points; a broken byte becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view text, std::vector<int>* offsets = nullptr);
-std::string EncodeUtf8(char32_t c);
 
 }  // namespace ui

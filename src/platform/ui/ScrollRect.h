@@ -5,6 +5,7 @@
 // RectMask2D to clip the content.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Response.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -14,8 +15,8 @@ namespace ui {
 class ScrollRect : public engine::Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     enum class MovementType { Unrestricted, Clamped };
-    RectTransform* content = nullptr;
-    RectTransform* viewport = nullptr;  // null: the scroll view's own rectangle
+    NonOwning<RectTransform*> content = nullptr;
+    NonOwning<RectTransform*> viewport = nullptr;  // null: the scroll view's own rectangle
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Clamped;

@@ -4,6 +4,7 @@
 // a maximum, shown by a fill and a handle, set by pressing and dragging along it.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Response.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -20,7 +21,7 @@ struct ColorBlock {
 class Selectable : public engine::Behaviour, public IPointerDownHandler, public IPointerUpHandler {
 public:
     ColorBlock colors;
-    Graphic* targetGraphic = nullptr;  // null: the graphic on the same object
+    NonOwning<Graphic*> targetGraphic = nullptr;  // null: the graphic on the same object
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool value);
@@ -56,8 +57,8 @@ public:
 class Slider : public Selectable, public IDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-    RectTransform* fillRect = nullptr;
-    RectTransform* handleRect = nullptr;
+    NonOwning<RectTransform*> fillRect = nullptr;
+    NonOwning<RectTransform*> handleRect = nullptr;
     Direction direction = Direction::LeftToRight;
     bool wholeNumbers = false;
     engine::Response<float> onValueChanged;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/json/Record.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -32,7 +33,7 @@ public:
         std::function<void(const std::string& text)> store;
     };
 
-    Norra::Toolbox::GameEvent* onAllRemoteDataSet = nullptr;  // non-owning; may be absent
+    NonOwning<Norra::Toolbox::GameEvent*> onAllRemoteDataSet = nullptr;  // may be absent
 
     /// Registration, before the first fetch ends. Documents are handed over in the order given.
     void AddDocument(Document document);

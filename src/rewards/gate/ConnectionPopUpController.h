@@ -6,14 +6,15 @@
 #include <functional>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace rewards {
 
 class ConnectionPopUpController : public engine::Behaviour {
 public:
-    Norra::Toolbox::GameEvent* onStopGameplay = nullptr;
-    Norra::Toolbox::GameEvent* onContinueGameplay = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onStopGameplay = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onContinueGameplay = nullptr;
     engine::Ref<engine::SceneObject> noConnectPanel;
     engine::Ref<engine::SceneObject> blackCanvasBG;
     std::function<void()> currentAction;

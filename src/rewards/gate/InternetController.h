@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "state/PlayerTokenData.h"
 
 namespace rewards {
@@ -16,7 +17,7 @@ class InternetController : public engine::Behaviour {
 public:
     using Action = std::function<void()>;
 
-    rewards::PlayerTokenData* playerTokenData = nullptr;  // none: an organic player
+    NonOwning<rewards::PlayerTokenData*> playerTokenData = nullptr;  // none: an organic player
     engine::Ref<ConnectionPopUpController> connectionPopUpController;
 
     // The behaviour created last.

@@ -3,13 +3,14 @@
 // then the popup hides itself.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "state/Policies.h"
 
 namespace startup {
 
 class ConsentPopupController : public engine::Behaviour {
 public:
-    Policies* policies = nullptr;
+    NonOwning<Policies*> policies = nullptr;
 
     void OnPopupAgreeButtonClicked() { Answer(true); }
     void OnPopupRefuseButtonClicked() { Answer(false); }

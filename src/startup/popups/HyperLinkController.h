@@ -2,6 +2,7 @@
 // A text label with tappable links: a press on a link opens its address in the browser.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLabel.h"
 
@@ -9,7 +10,7 @@ namespace startup {
 
 class HyperLinkController : public engine::Behaviour, public ui::IPointerDownHandler {
 public:
-    ui::TextLabel* ContentText = nullptr;
+    NonOwning<ui::TextLabel*> ContentText = nullptr;
 
     // Takes the label on its own object, then sets its text.
     void Awake() override;

@@ -1,6 +1,7 @@
 #pragma once
 // The privacy popup's sentence with its two links, the privacy policy and the terms of use.
 
+#include "platform/engine/NonOwning.h"
 #include "state/Policies.h"
 #include "startup/popups/HyperLinkController.h"
 
@@ -8,7 +9,7 @@ namespace startup {
 
 class PolicyPopupContentView : public HyperLinkController {
 public:
-    Policies* policies = nullptr;
+    NonOwning<Policies*> policies = nullptr;
 
     void SetContentText() override;
     // The sentence for these two addresses.

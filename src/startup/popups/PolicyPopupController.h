@@ -2,6 +2,7 @@
 // The privacy popup's accept button: stores the acceptance, tells the start-up, hides the popup.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "state/Policies.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -9,8 +10,8 @@ namespace startup {
 
 class PolicyPopupController : public engine::Behaviour {
 public:
-    Policies* policies = nullptr;
-    Norra::Toolbox::GameEvent* onPoliciesAccepted = nullptr;
+    NonOwning<Policies*> policies = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onPoliciesAccepted = nullptr;
 
     void OnButtonClick();
 };

@@ -4,6 +4,7 @@
 // the mediation layer; completing unloads the popup scene. Begun when the answer is already
 // known, it neither shows the popup nor completes by itself.
 
+#include "platform/engine/NonOwning.h"
 #include "startup/operations/BaseOperationBehaviour.h"
 #include "state/Policies.h"
 #include "toolbox/sceneloader/SceneReference.h"
@@ -12,7 +13,7 @@ namespace startup {
 
 class ConsentPopupOperation : public BaseOperationBehaviour {
 public:
-    Policies* policies = nullptr;
+    NonOwning<Policies*> policies = nullptr;
     SceneReference consentPopupScene;
 
     void Init() override {}

@@ -3,6 +3,7 @@
 // and raises its channel; scene data completes this operation on that channel, which unloads
 // the popup scene. Once accepted, later starts complete inside Begin.
 
+#include "platform/engine/NonOwning.h"
 #include "startup/operations/BaseOperationBehaviour.h"
 #include "state/Policies.h"
 #include "toolbox/sceneloader/SceneReference.h"
@@ -11,7 +12,7 @@ namespace startup {
 
 class PrivacyPolicyPopupOperation : public BaseOperationBehaviour {
 public:
-    Policies* policies = nullptr;
+    NonOwning<Policies*> policies = nullptr;
     SceneReference privacyPolicyScene;
 
     void Init() override {}

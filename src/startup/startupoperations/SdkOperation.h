@@ -4,6 +4,7 @@
 // scene listeners call the services' start-up entry points. The listener's response completes
 // the operation; completing disables the listener first, so later raises are not counted.
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Object.h"
 #include "startup/operations/BaseOperationBehaviour.h"
 #include "toolbox/events/GameEvent.h"
@@ -13,7 +14,7 @@ namespace startup {
 
 class SdkOperation : public BaseOperationBehaviour {
 public:
-    Norra::Toolbox::GameEvent* triggerSdkInit = nullptr;  // may be absent
+    NonOwning<Norra::Toolbox::GameEvent*> triggerSdkInit = nullptr;  // may be absent
     engine::Ref<Norra::Toolbox::GameEventListener> sdkInitListener;
 
     void Init() override {}

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Object.h"
 #include "rewards/PlumoAppRedirectionData.h"
 #include "startup/operations/BaseOperationBehaviour.h"
@@ -17,9 +18,9 @@ namespace startup {
 
 class ShowPlumoAppRedirectionPopupOperation : public BaseOperationBehaviour {
 public:
-    rewards::PlumoAppRedirectionData* plumoAppRedirectionData = nullptr;
-    SessionData* sessionData = nullptr;
-    Norra::Toolbox::GameEvent* onOpenPlumoAppRedirectionPopup = nullptr;
+    NonOwning<rewards::PlumoAppRedirectionData*> plumoAppRedirectionData = nullptr;
+    NonOwning<SessionData*> sessionData = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onOpenPlumoAppRedirectionPopup = nullptr;
     engine::Ref<Norra::Toolbox::GameEventListener> plumoAppRedirectionPopupHideEventListener;
 
     void Init() override {}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 #include "toolbox/events/Singleton.h"
 #include "toolbox/saving/SerializableDictionary.h"
@@ -42,7 +43,7 @@ public:
 struct ChestData {
     render::SpritePtr closedSprite;
     render::SpritePtr openedSprite;
-    Chest* chest = nullptr;  // non-owning
+    NonOwning<Chest*> chest = nullptr;
 };
 
 class ChestDB : public engine::DataAsset {
@@ -57,8 +58,7 @@ public:
 
 class ChestDataService : public Singleton<ChestDataService> {
 public:
-    ChestDB* chestDB = nullptr;  // non-owning
-
+    NonOwning<ChestDB*> chestDB = nullptr;
     // Throws std::out_of_range for an id the database does not have.
     const ChestData& GetChestData(int id) const;
     std::vector<ChestData> GetAllChestData() const;

@@ -2,6 +2,7 @@
 // Shared values that raise a channel on every set, also when the value does not change.
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace Norra::Toolbox {
@@ -9,7 +10,7 @@ namespace Norra::Toolbox {
 class BooleanVariable : public engine::DataAsset {
 public:
     bool boolValue = false;
-    GameEvent* onValueChanged = nullptr;
+    NonOwning<GameEvent*> onValueChanged = nullptr;
 
     bool Value() const { return boolValue; }
     void SetValue(bool value);
@@ -19,7 +20,7 @@ public:
 class IntVariable : public engine::DataAsset {
 public:
     int intValue = 0;
-    GameEvent* onValueChanged = nullptr;
+    NonOwning<GameEvent*> onValueChanged = nullptr;
 
     int Value() const { return intValue; }
     void SetValue(int value);

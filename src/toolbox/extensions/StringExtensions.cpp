@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/crypto/Digest.h"
+#include "platform/engine/Text.h"
 
 namespace Norra::Toolbox::Extensions {
 
@@ -110,13 +111,7 @@ std::vector<std::uint8_t> StringExtensions::ToByteArray(std::string_view str) {
 }
 
 std::string StringExtensions::CreateMD5(std::string_view input) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::uint8_t b : crypto::Md5(ToByteArray(input))) {
-        out += kHex[b >> 4];
-        out += kHex[b & 0xF];
-    }
-    return out;
+    return engine::ToHex(crypto::Md5(ToByteArray(input)), engine::HexDigits::Upper);
 }
 
 std::string StringExtensions::FirstCharToUpper(std::string_view input, std::string_view culture) {

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace Norra::Toolbox {
 
 class ConnectionInfo {
 public:
-    GameEvent* onConnectionAvailable = nullptr;  // scene data
+    NonOwning<GameEvent*> onConnectionAvailable = nullptr;  // scene data
     bool _connectionAvailable = false;
     bool _hasPingResult = false;
     std::optional<engine::SystemTime> _internetDate;  // local time

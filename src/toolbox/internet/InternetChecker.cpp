@@ -164,7 +164,7 @@ void InternetChecker::ApplyTimeQuery(const std::optional<engine::SystemTime>& ut
 void InternetChecker::Retry() {
     _retryAttempt += 1;
     const float delay = static_cast<float>(std::pow(2.0, std::min(6, _retryAttempt)));
-    Invoke("TriggerGetRealTimeFromApi", [this] { TriggerGetRealTimeFromApi(); }, delay);
+    Invoke(kTriggerGetRealTimeFromApi, [this] { TriggerGetRealTimeFromApi(); }, delay);
 }
 
 }  // namespace Norra::Toolbox

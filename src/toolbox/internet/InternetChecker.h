@@ -66,6 +66,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // The delayed call of the network-time retry.
+    static constexpr engine::InvokeName kTriggerGetRealTimeFromApi{"TriggerGetRealTimeFromApi"};
     void TriggerGetRealTimeFromApi();
     void ApplyTimeQuery(const std::optional<engine::SystemTime>& utc, const std::string& error);
     void Retry();

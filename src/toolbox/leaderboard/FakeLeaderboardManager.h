@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextLabel.h"
@@ -49,8 +50,7 @@ public:
     engine::Ref<engine::SceneObject> cardTemplate;
     engine::Ref<engine::SceneObject> mainPlayerCardTemplate;
     std::vector<render::SpritePtr> badgeSprites;  // index 0 for first place
-    FakePlayersData* fakePlayersData = nullptr;   // non-owning
-
+    NonOwning<FakePlayersData*> fakePlayersData = nullptr;
     void Init(const FakePlayer& mainPlayer);
     void UpdateMainPlayerScore(int score);
     // Refreshes the real player's card only (its place is not recomputed).

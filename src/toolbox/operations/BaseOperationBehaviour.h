@@ -18,6 +18,8 @@ public:
     virtual void Begin();
     // Logs and raises onComplete.
     virtual void Complete();
+    // Complete as a delayed call.
+    static constexpr engine::InvokeName kComplete{"Complete"};
 };
 
 }  // namespace Norra::Toolbox

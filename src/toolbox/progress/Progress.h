@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/json/Record.h"
 #include "toolbox/events/BaseGameEvent.h"
 #include "toolbox/events/GameEvent.h"
@@ -37,9 +38,9 @@ public:
     int id = 0;
     ProgressData defaultData;
     // Optional channels (non-owning).
-    IntGameEvent* onSubValueReached = nullptr;  // with the milestone
-    GameEvent* onProgressComplete = nullptr;
-    IntGameEvent* onProgressChanged = nullptr;  // with the new current value
+    NonOwning<IntGameEvent*> onSubValueReached = nullptr;  // with the milestone
+    NonOwning<GameEvent*> onProgressComplete = nullptr;
+    NonOwning<IntGameEvent*> onProgressChanged = nullptr;  // with the new current value
 };
 
 class ProgressDB : public engine::DataAsset {

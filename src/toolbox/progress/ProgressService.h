@@ -12,6 +12,7 @@
 // An id the save or the database does not have throws std::out_of_range and changes nothing.
 // Main thread only.
 
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/Singleton.h"
 #include "toolbox/progress/UserProgress.h"
 
@@ -19,9 +20,8 @@ namespace Norra::Toolbox {
 
 class ProgressService : public Singleton<ProgressService> {
 public:
-    UserProgress* userProgress = nullptr;  // non-owning
-    ProgressDB* progressDB = nullptr;      // non-owning
-
+    NonOwning<UserProgress*> userProgress = nullptr;
+    NonOwning<ProgressDB*> progressDB = nullptr;
     // The live record of `id`.
     ProgressData& GetProgress(int id);
     int GetCurrentProgress(int id) { return GetProgress(id).currentValue; }

@@ -6,6 +6,7 @@
 // (for instance with an IntGameEventListener and a GameEventListener).
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/TextLabel.h"
 #include "toolbox/progress/UserProgress.h"
@@ -17,8 +18,7 @@ public:
     engine::Ref<ui::TextLabel> keyText;
     engine::Ref<ui::TextLabel> valueText;
     engine::Ref<ui::TextLabel> infoText;  // hidden until there is news
-    Progress* progress = nullptr;         // non-owning
-
+    NonOwning<Progress*> progress = nullptr;
     // Shows the progress's name and current value.
     void Init();
     void IncreaseProgress();
@@ -40,7 +40,7 @@ class ProgressController : public engine::Behaviour {
 public:
     engine::Ref<ProgressView> levelProgressView;
     engine::Ref<ProgressView> journeyProgressView;
-    UserProgress* userProgress = nullptr;  // non-owning; initialised here when it is not live yet
+    NonOwning<UserProgress*> userProgress = nullptr;  // initialised here when it is not live yet
 
     void Start() override;
 };

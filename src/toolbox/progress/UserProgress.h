@@ -3,6 +3,7 @@
 // copy of the default data of every progress type the save does not have yet (in id order of
 // the database); stored values are kept. Change them through ProgressService.
 
+#include "platform/engine/NonOwning.h"
 #include "toolbox/progress/Progress.h"
 #include "toolbox/saving/SavedRecordSO.h"
 
@@ -15,8 +16,7 @@ struct UserProgressData {
 
 class UserProgress : public SavedRecordSO<UserProgressData> {
 public:
-    ProgressDB* progressDB = nullptr;  // non-owning
-
+    NonOwning<ProgressDB*> progressDB = nullptr;
     void Init() override;
     SerializableDictionary<int, ProgressData>& Progresses() { return SavedData().progresses; }
 };

@@ -4,6 +4,7 @@
 // in a later version reach existing players; stored amounts are never reset. Change amounts only
 // through InventoryService (or GameResourceManager), which saves and raises the channels.
 
+#include "platform/engine/NonOwning.h"
 #include "toolbox/resources/Resource.h"
 #include "toolbox/saving/SavedRecordSO.h"
 
@@ -16,8 +17,7 @@ struct InventoryData {
 
 class Inventory : public SavedRecordSO<InventoryData> {
 public:
-    ResourceDB* resourceDB = nullptr;  // non-owning
-
+    NonOwning<ResourceDB*> resourceDB = nullptr;
     void Init() override;
     // The live id -> amount dictionary.
     SerializableDictionary<int, int>& Resources() { return SavedData().resources; }

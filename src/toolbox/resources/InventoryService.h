@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "toolbox/events/Singleton.h"
 #include "toolbox/resources/Inventory.h"
 
@@ -17,8 +18,7 @@ namespace Norra::Toolbox {
 
 class ResourceService : public Singleton<ResourceService> {
 public:
-    ResourceDB* resourceDB = nullptr;  // non-owning
-
+    NonOwning<ResourceDB*> resourceDB = nullptr;
     // Throws std::out_of_range for an id that is not in the database.
     Resource* GetResource(int resourceId) const;
     // All resource types in dictionary order.
@@ -27,8 +27,7 @@ public:
 
 class InventoryService : public Singleton<InventoryService> {
 public:
-    Inventory* inventory = nullptr;  // non-owning
-
+    NonOwning<Inventory*> inventory = nullptr;
     SerializableDictionary<int, int>& GetResources() { return inventory->Resources(); }
     // Throws std::out_of_range for an id that is not in the inventory.
     int GetResourceAmount(int resourceId) const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/ui/TextLabel.h"
 #include "toolbox/resources/Inventory.h"
 
@@ -26,12 +27,12 @@ public:
 
 private:
     void ShowAmount();
-    Resource* _resource = nullptr;  // non-owning
+    NonOwning<Resource*> _resource = nullptr;
 };
 
 class InventoryView : public engine::Behaviour {
 public:
-    Inventory* inventory = nullptr;  // non-owning; initialised here when it is not live yet
+    NonOwning<Inventory*> inventory = nullptr;  // initialised here when it is not live yet
     engine::Ref<engine::SceneObject> resourceViewTemplate;
 
     void Start() override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/render/Texture.h"
 #include "toolbox/events/BaseGameEvent.h"
 #include "toolbox/events/GameEvent.h"
@@ -25,9 +26,9 @@ public:
     // The amount a new player starts with.
     int defaultAmount = 0;
     // Raised with `id` after every change of the amount. Non-owning, like every channel field.
-    IntGameEvent* amountChangedResourceId = nullptr;
-    GameEvent* onAmountIncreased = nullptr;  // optional
-    GameEvent* onAmountReduced = nullptr;    // optional
+    NonOwning<IntGameEvent*> amountChangedResourceId = nullptr;
+    NonOwning<GameEvent*> onAmountIncreased = nullptr;  // optional
+    NonOwning<GameEvent*> onAmountReduced = nullptr;    // optional
 
     // Raises `amountChangedResourceId` with `id`; without that channel it logs a warning instead.
     void OnResourceAmountChanged();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/Routine.h"
 #include "toolbox/sceneloader/SceneReference.h"
 #include "toolbox/events/GameEvent.h"
@@ -26,8 +27,8 @@ public:
     SceneReference loadingSceneReference;
     SceneReference gameplaySceneReference;
     SceneReference shopSceneReference;
-    Norra::Toolbox::GameEvent* onMainMenuLoaded = nullptr;
-    Norra::Toolbox::GameEvent* onGamePlayLoaded = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onMainMenuLoaded = nullptr;
+    NonOwning<Norra::Toolbox::GameEvent*> onGamePlayLoaded = nullptr;
     float transitionScreenTime = 2.f;
 
     // Starts loading the loading scene.

@@ -7,6 +7,8 @@ using namespace engine;
 
 namespace {
 struct Host : Behaviour {};
+constexpr InvokeName kLater{"Later"};
+constexpr InvokeName kTick{"Tick"};
 
 Host* MakeHost(const char* name = "host") { return SceneObject::Create(name)->AddBehaviour<Host>(); }
 
@@ -111,24 +113,24 @@ TEST(Routines, StopWithDeactivationAndDestructionButInvokesOutliveDeactivation) 
         }
     };
     auto handle = h->StartRoutine(forever(&ticks));
-    h->Invoke("Later", [&] { ++invoked; }, 0.1f);
+    h->Invoke(kLater, [&] { ++invoked; }, 0.1f);
     run.Step(2);
     EXPECT_EQ(ticks, 3);
     h->Owner()->SetActive(false);
     EXPECT_FALSE(handle.IsRunning());
-    EXPECT_TRUE(h->IsInvoking("Later"));
+    EXPECT_TRUE(h->IsInvoking(kLater));
     run.AdvanceSeconds(0.2);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(invoked, 1);
-    EXPECT_FALSE(h->IsInvoking("Later"));
+    EXPECT_FALSE(h->IsInvoking(kLater));
     EXPECT_FALSE(h->StartRoutine(forever(&ticks)).IsRunning());  // inactive object: refused
     EXPECT_TRUE(run.Logs().Contains("inactive"));
 
     h->Owner()->SetActive(true);
-    h->InvokeRepeating("Tick", [&] { ++invoked; }, 0.f, 0.1f);
+    h->InvokeRepeating(kTick, [&] { ++invoked; }, 0.f, 0.1f);
     run.AdvanceSeconds(0.25);
     EXPECT_EQ(invoked, 4);
-    h->CancelInvoke("Tick");
+    h->CancelInvoke(kTick);
     run.AdvanceSeconds(0.5);
     EXPECT_EQ(invoked, 4);
     auto again = h->StartRoutine(forever(&ticks));

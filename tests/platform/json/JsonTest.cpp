@@ -114,7 +114,14 @@ TEST(Utf8, ChecksAndReplacesIllFormedParts) {
         EXPECT_EQ(records::IsValidUtf8(text), text == decoded) << text;
         EXPECT_EQ(records::ToValidUtf8(text), decoded) << text;
         EXPECT_TRUE(records::IsValidUtf8(records::ToValidUtf8(text)));
+        std::string reencoded;  // the decoder replaces exactly what ToValidUtf8 replaces
+        for (char32_t c : records::DecodeUtf8(text)) reencoded += records::EncodeUtf8(c);
+        EXPECT_EQ(reencoded, decoded) << text;
     }
+    std::vector<int> offsets;
+    EXPECT_EQ(records::DecodeUtf8("a\xC3\xA9\xFF" "z", &offsets), U"a\u00E9\uFFFDz");
+    EXPECT_EQ(offsets, (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(records::EncodeUtf8(0xD800), "\xEF\xBF\xBD");
 }
 
 }  // namespace

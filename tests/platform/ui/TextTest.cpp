@@ -1,4 +1,5 @@
 #include "UIFixture.h"
+#include "platform/json/Utf8.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextLabel.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 std::string Plain(const ParsedText& p) {
     std::string out;
-    for (const StyledChar& c : p.chars) out += c.sprite >= 0 ? std::string("*") : EncodeUtf8(c.character);
+    for (const StyledChar& c : p.chars) out += c.sprite >= 0 ? std::string("*") : records::EncodeUtf8(c.character);
     return out;
 }
 
@@ -34,6 +35,13 @@ TEST(RichText, TagsStyleTheCharactersAndVanishFromTheText) {
     EXPECT_TRUE(p.chars[6].underline);
     EXPECT_FALSE(p.chars[5].underline);
     EXPECT_TRUE(p.chars[7].bold);
+}
+
+TEST(RichText, IllFormedUtf8ShowsReplacementCharacters) {
+    // An over-long "/" and a surrogate are not characters; "<" stays the start of a tag.
+    ParsedText p = ParseRichText("a\xC0\xAF" "b\xED\xA0\x80<u>c</u>");
+    EXPECT_EQ(Plain(p), "a\uFFFD\uFFFD" "b\uFFFD\uFFFD\uFFFD" "c");
+    EXPECT_TRUE(p.chars.back().underline);
 }
 
 TEST(RichText, ColourForms) {

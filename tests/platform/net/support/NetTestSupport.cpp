@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "platform/engine/Text.h"
+
 namespace nettest {
 
 TlsIdentity::TlsIdentity(int rsaBits) {
@@ -41,12 +43,7 @@ std::string TlsIdentity::CertificateDer() const {
 std::string TlsIdentity::PublicKeyHex() const {
     unsigned char* der = nullptr;
     int n = i2d_PublicKey(key, &der);
-    std::string hex;
-    static constexpr char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < n; ++i) {
-        hex.push_back(digits[der[i] >> 4]);
-        hex.push_back(digits[der[i] & 15]);
-    }
+    std::string hex = engine::ToHex(std::span(der, static_cast<size_t>(n > 0 ? n : 0)), engine::HexDigits::Upper);
     OPENSSL_free(der);
     return hex;
 }
