@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <set>
 
 #include "Dashboard.h"
 #include "Requests.h"
@@ -113,6 +114,72 @@ bool FromOwnOrigin(const httplib::Request& req, int port) {
     if (origin.rfind(scheme, 0) != 0) return false;
     auto from = SplitHostPort(origin.substr(scheme.size()));
     return from && from->first == name && from->second == std::to_string(port);
+}
+
+constexpr int kExportLimit = 10000;  // the most events one export holds
+constexpr size_t kFilterTextLimit = 256;
+
+// The filter of the dashboard's event list from the query; 400 for a text over its bound or a
+// time that is not a whole number of milliseconds.
+std::optional<EventFilter> ReadEventFilter(const httplib::Request& req, httplib::Response& res) {
+    EventFilter f;
+    const std::pair<const char*, std::string*> texts[] = {
+        {"service", &f.service}, {"device", &f.device}, {"name", &f.name}, {"q", &f.search}};
+    for (const auto& [key, into] : texts) {
+        *into = req.get_param_value(key);
+        if (into->size() > kFilterTextLimit) {
+            SendError(res, 400, std::string(key) + " is longer than 256 bytes");
+            return std::nullopt;
+        }
+    }
+    auto from = QueryInt(req, res, "from", 0, 0, INT64_MAX);
+    auto to = from ? QueryInt(req, res, "to", INT64_MAX, 0, INT64_MAX) : std::nullopt;
+    if (!to) return std::nullopt;
+    f.fromMs = *from, f.toMs = *to;
+    return f;
+}
+
+Json EventsJson(const std::vector<EventRow>& rows) {
+    Json out = Json::array();
+    for (const auto& e : rows)
+        out.push_back(Json{{"id", e.id},
+                           {"receivedMs", e.receivedMs},
+                           {"service", e.service},
+                           {"device", e.device},
+                           {"name", e.name},
+                           {"parameters", records::TryParseJson(e.parameters).value_or(Json::object())},
+                           {"sequence", e.sequence}});
+    return out;
+}
+
+Json ReportJson(const ReportRow& r) {
+    Json report = r.plain.empty() ? Json(nullptr) : records::TryParseJson(r.plain).value_or(Json(nullptr));
+    return Json{{"id", r.id},           {"receivedMs", r.receivedMs}, {"accepted", r.accepted},
+                {"reason", r.reason},   {"eventType", r.eventType},   {"eventValue", r.eventValue},
+                {"revenue", r.revenue}, {"userKeyId", r.userKeyId},   {"deviceKeyId", r.deviceKeyId},
+                {"country", r.country}, {"isVpn", r.isVpn},           {"isCheat", r.isCheat},
+                {"report", report}};
+}
+
+// One CSV cell: quoted when it holds a separator, quote or line break, and when a spreadsheet
+// would read it as a formula (a leading = + - @, tab or carriage return), which also gets a
+// leading apostrophe so it stays text.
+std::string CsvCell(const std::string& text) {
+    bool formula = !text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos;
+    std::string cell = formula ? "'" + text : text;
+    if (!formula && cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+    std::string out = "\"";
+    for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string EventsCsv(const std::vector<EventRow>& rows) {
+    std::string out = "id,receivedMs,service,device,sequence,name,parameters\r\n";
+    for (const auto& e : rows)
+        out += std::to_string(e.id) + "," + std::to_string(e.receivedMs) + "," + CsvCell(e.service) + "," +
+               CsvCell(e.device) + "," + std::to_string(e.sequence) + "," + CsvCell(e.name) + "," +
+               CsvCell(e.parameters) + "\r\n";
+    return out;
 }
 
 std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(path).value_or(""); }
@@ -384,7 +451,7 @@ void Service::Routes() {
         view.dataDir = options_.dataDir.string();
         view.pin = keys_.pinText;
         view.reports = store_->LastReports(50);
-        view.events = store_->LastEvents(200);
+        view.events = store_->LastEvents(50);
         for (const auto& doc : store_->Documents()) view.documents.push_back(doc);
         Json settings = SettingsJson(*store_);
         for (const auto& [name, value] : settings.items()) view.settings.emplace_back(name, Dump(value));
@@ -395,19 +462,7 @@ void Service::Routes() {
         auto limit = QueryInt(req, res, "limit", 50, 1, 1000, true);
         if (!limit) return;
         Json out = Json::array();
-        for (const auto& r : store_->LastReports(static_cast<int>(*limit))) {
-            Json report = r.plain.empty() ? Json(nullptr) : records::TryParseJson(r.plain).value_or(Json(nullptr));
-            out.push_back(Json{{"id", r.id},
-                               {"receivedMs", r.receivedMs},
-                               {"accepted", r.accepted},
-                               {"reason", r.reason},
-                               {"eventType", r.eventType},
-                               {"eventValue", r.eventValue},
-                               {"country", r.country},
-                               {"isVpn", r.isVpn},
-                               {"isCheat", r.isCheat},
-                               {"report", report}});
-        }
+        for (const auto& r : store_->LastReports(static_cast<int>(*limit))) out.push_back(ReportJson(r));
         SendJson(res, 200, out);
     }));
 
@@ -415,16 +470,67 @@ void Service::Routes() {
         auto after = QueryInt(req, res, "after", 0, 0, INT64_MAX);
         auto limit = after ? QueryInt(req, res, "limit", 500, 1, 10000, true) : std::nullopt;
         if (!limit) return;
-        Json out = Json::array();
-        for (const auto& e : store_->EventsAfter(*after, static_cast<int>(*limit)))
-            out.push_back(Json{{"id", e.id},
-                               {"receivedMs", e.receivedMs},
-                               {"service", e.service},
-                               {"device", e.device},
-                               {"name", e.name},
-                               {"parameters", records::TryParseJson(e.parameters).value_or(Json::object())},
-                               {"sequence", e.sequence}});
-        SendJson(res, 200, out);
+        SendJson(res, 200, EventsJson(store_->EventsAfter(*after, static_cast<int>(*limit))));
+    }));
+
+    // The event list: newest first, narrowed by the filter, paged with `before` (the last id seen).
+    http.Get("/api/events/find", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto filter = ReadEventFilter(req, res);
+        auto before = filter ? QueryInt(req, res, "before", INT64_MAX, 1, INT64_MAX) : std::nullopt;
+        auto limit = before ? QueryInt(req, res, "limit", 50, 1, 1000, true) : std::nullopt;
+        if (!limit) return;
+        auto rows = store_->FindEvents(*filter, *before, static_cast<int>(*limit) + 1);
+        bool more = rows.size() > static_cast<size_t>(*limit);
+        if (more) rows.pop_back();
+        SendJson(res, 200, Json{{"events", EventsJson(rows)}, {"more", more}});
+    }));
+
+    // What the filter shows, whole (up to the export bound), as CSV or JSON.
+    http.Get("/api/events/export", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        std::string format = req.has_param("format") ? req.get_param_value("format") : "json";
+        if (format != "json" && format != "csv") return SendError(res, 400, "format must be csv or json");
+        auto filter = ReadEventFilter(req, res);
+        if (!filter) return;
+        auto rows = store_->FindEvents(*filter, INT64_MAX, kExportLimit);
+        res.set_header("Content-Disposition", "attachment; filename=\"events." + format + "\"");
+        if (format == "json") return SendJson(res, 200, EventsJson(rows));
+        res.set_content(EventsCsv(rows), "text/csv; charset=utf-8");
+    }));
+
+    // Per minute over the last hour: the filter's events and the reported revenue.
+    http.Get("/api/stats", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto filter = ReadEventFilter(req, res);
+        if (!filter) return;
+        std::int64_t since = (NowMs() / 60000 - 59) * 60000;
+        auto minutes = [](const std::vector<MinuteTotal>& rows) {
+            Json out = Json::array();
+            for (const auto& m : rows) out.push_back(Json::array({m.minute, m.value}));
+            return out;
+        };
+        SendJson(res, 200, Json{{"sinceMinute", since / 60000},
+                                {"events", minutes(store_->EventsPerMinute(*filter, since))},
+                                {"revenue", minutes(store_->RevenuePerMinute(filter->device, since))}});
+    }));
+
+    // One device: the companion identities its reports carry, its reports, events and push messages.
+    http.Get("/api/device", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        std::string device = req.get_param_value("id");
+        if (device.empty() || device.size() > kFilterTextLimit)
+            return SendError(res, 400, "id must name a device (1 to 256 bytes)");
+        Json identities = Json::array(), reports = Json::array(), push = Json::array();
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const auto& r : store_->DeviceReports(device, 200)) {
+            if (seen.insert({r.userKeyId, r.deviceKeyId}).second)
+                identities.push_back(Json{{"userKeyId", r.userKeyId}, {"deviceKeyId", r.deviceKeyId}});
+            reports.push_back(ReportJson(r));
+        }
+        for (const auto& p : store_->PushAfter(device, 0, 100))
+            push.push_back(Json{{"id", p.id}, {"sentMs", p.createdMs}, {"title", p.title}, {"body", p.body},
+                                {"data", records::TryParseJson(p.data).value_or(Json::object())}});
+        EventFilter filter;
+        filter.device = device;
+        SendJson(res, 200, Json{{"device", device}, {"identities", identities}, {"reports", reports},
+                                {"events", EventsJson(store_->FindEvents(filter, INT64_MAX, 200))}, {"push", push}});
     }));
 
     http.Get("/api/documents", guarded([this](const httplib::Request&, httplib::Response& res) {

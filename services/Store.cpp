@@ -358,12 +358,13 @@ void Store::CommitReports(const std::vector<PendingReport*>& batch) {
     }
 }
 
-std::vector<ReportRow> Store::LastReports(int limit) {
-    std::lock_guard lock(mutex_);
-    auto& s = Prepared(
-        "SELECT id, received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, device_key_id, "
-        "event_type, country, event_value, revenue, is_vpn, is_cheat FROM reports ORDER BY id DESC LIMIT ?1");
-    s.Bind(1, std::int64_t{limit});
+namespace {
+constexpr const char* kReportColumns =
+    "id, received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, device_key_id, "
+    "event_type, country, event_value, revenue, is_vpn, is_cheat";
+
+template <class S>
+std::vector<ReportRow> ReadReports(S& s) {
     std::vector<ReportRow> rows;
     while (s.Step()) {
         ReportRow r;
@@ -375,6 +376,41 @@ std::vector<ReportRow> Store::LastReports(int limit) {
     }
     s.Reset();
     return rows;
+}
+
+template <class S>
+std::vector<MinuteTotal> ReadMinutes(S& s) {
+    std::vector<MinuteTotal> rows;
+    while (s.Step()) rows.push_back({s.Int(0), s.Real(1)});
+    s.Reset();
+    return rows;
+}
+}  // namespace
+
+std::vector<ReportRow> Store::LastReports(int limit) {
+    static const std::string sql = std::string("SELECT ") + kReportColumns + " FROM reports ORDER BY id DESC LIMIT ?1";
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(sql.c_str());
+    s.Bind(1, std::int64_t{limit});
+    return ReadReports(s);
+}
+
+std::vector<ReportRow> Store::DeviceReports(const std::string& device, int limit) {
+    static const std::string sql = std::string("SELECT ") + kReportColumns +
+                                   " FROM reports WHERE device_key_id = ?1 OR user_key_id = ?1 ORDER BY id DESC LIMIT ?2";
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(sql.c_str());
+    s.Bind(1, device).Bind(2, std::int64_t{limit});
+    return ReadReports(s);
+}
+
+std::vector<MinuteTotal> Store::RevenuePerMinute(const std::string& device, std::int64_t sinceMs) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared(
+        "SELECT received_ms / 60000, total(revenue) FROM reports WHERE accepted = 1 AND received_ms >= ?1 "
+        "AND (?2 = '' OR device_key_id = ?2 OR user_key_id = ?2) GROUP BY 1 ORDER BY 1");
+    s.Bind(1, sinceMs).Bind(2, device);
+    return ReadMinutes(s);
 }
 
 std::int64_t Store::ReportCount() {
@@ -427,6 +463,40 @@ std::vector<EventRow> Store::EventsAfter(std::int64_t afterId, int limit) {
     s.Reset();
     return rows;
 }
+
+// Every filter value is bound; an empty one switches its condition off.
+#define CHROMA_EVENT_FILTER                                                                                  \
+    "(?1 = '' OR service = ?1) AND (?2 = '' OR device = ?2) AND (?3 = '' OR name = ?3) AND received_ms >= ?4 " \
+    "AND received_ms <= ?5 AND (?6 = '' OR instr(lower(parameters), lower(?6)) > 0)"
+
+namespace {
+template <class S>
+void BindFilter(S& s, const EventFilter& f) {
+    s.Bind(1, f.service).Bind(2, f.device).Bind(3, f.name).Bind(4, f.fromMs).Bind(5, f.toMs).Bind(6, f.search);
+}
+}  // namespace
+
+std::vector<EventRow> Store::FindEvents(const EventFilter& filter, std::int64_t beforeId, int limit) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared("SELECT id, received_ms, service, device, name, parameters, sequence FROM events WHERE "
+                       CHROMA_EVENT_FILTER " AND id < ?7 ORDER BY id DESC LIMIT ?8");
+    BindFilter(s, filter);
+    s.Bind(7, beforeId).Bind(8, std::int64_t{limit});
+    std::vector<EventRow> rows;
+    while (s.Step()) rows.push_back(ReadEvent(s));
+    s.Reset();
+    return rows;
+}
+
+std::vector<MinuteTotal> Store::EventsPerMinute(const EventFilter& filter, std::int64_t sinceMs) {
+    std::lock_guard lock(mutex_);
+    auto& s = Prepared("SELECT received_ms / 60000, count(*) FROM events WHERE " CHROMA_EVENT_FILTER
+                       " AND received_ms >= ?7 GROUP BY 1 ORDER BY 1");
+    BindFilter(s, filter);
+    s.Bind(7, sinceMs);
+    return ReadMinutes(s);
+}
+#undef CHROMA_EVENT_FILTER
 
 std::vector<EventRow> Store::LastEvents(int limit) {
     std::lock_guard lock(mutex_);

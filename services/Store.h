@@ -53,6 +53,18 @@ struct PushRow {
     std::string device, title, body, data;  // data: JSON object text
 };
 
+// What the dashboard's event list is narrowed to; empty texts match everything. `search` is
+// found anywhere in the parameters' JSON text, ignoring ASCII case.
+struct EventFilter {
+    std::string service, device, name, search;
+    std::int64_t fromMs = 0, toMs = INT64_MAX;
+};
+
+struct MinuteTotal {
+    std::int64_t minute = 0;  // Unix minutes
+    double value = 0;
+};
+
 struct EventBatchResult {
     int stored = 0;
     int repeated = 0;  // already held (same service, device and sequence)
@@ -81,6 +93,14 @@ public:
     std::vector<EventRow> EventsAfter(std::int64_t afterId, int limit);
     // The last `limit` events, in arrival order.
     std::vector<EventRow> LastEvents(int limit);
+    // Events that pass the filter with an id below `beforeId`, newest first.
+    std::vector<EventRow> FindEvents(const EventFilter& filter, std::int64_t beforeId, int limit);
+    // Per minute since `sinceMs`: the events that pass the filter, and the revenue of accepted
+    // reports (of one device's identity when `device` is not empty).
+    std::vector<MinuteTotal> EventsPerMinute(const EventFilter& filter, std::int64_t sinceMs);
+    std::vector<MinuteTotal> RevenuePerMinute(const std::string& device, std::int64_t sinceMs);
+    // The reports whose device or user key is `device`, newest first.
+    std::vector<ReportRow> DeviceReports(const std::string& device, int limit);
 
     // Remote documents by parameter name; "" means the parameter has no value.
     std::map<std::string, std::string> Documents();

@@ -357,6 +357,70 @@ TEST_F(ServicesTest, CollectorsKeepEventsInArrivalOrderAndIgnoreRepeatedSequence
     EXPECT_EQ(events[0]["device"], "dev-1");
 }
 
+TEST_F(ServicesTest, DashboardEventListFiltersPagesAndExports) {
+    auto c = Http();
+    auto post = [&](const std::string& service, const std::string& device, const std::string& events) {
+        ASSERT_EQ(c.Post("/collect/" + service, R"({"device":")" + device + R"(","events":[)" + events + "]}",
+                         "application/json")->status, 200);
+    };
+    post("game-analytics", "dev-1",
+         R"({"service":"game-analytics","name":"level_start","parameters":{"level":1},"sequence":1},)"
+         R"({"service":"game-analytics","name":"level_start","parameters":{"level":2},"sequence":2},)"
+         R"({"service":"game-analytics","name":"=cmd|' /C calc'!A0","parameters":{"Note":"Big Win"},"sequence":3})");
+    post("app-analytics", "@dev-2", R"({"service":"app-analytics","name":"-open","parameters":{},"sequence":1})");
+
+    auto find = [&](const std::string& query) {
+        auto res = c.Get("/api/events/find?" + query);
+        EXPECT_EQ(res->status, 200) << query << res->body;
+        auto page = Json::parse(res->body);
+        std::vector<std::int64_t> seqs;
+        for (const auto& e : page["events"]) seqs.push_back(e["sequence"].get<std::int64_t>());
+        return seqs;
+    };
+    using Seqs = std::vector<std::int64_t>;
+    EXPECT_EQ(find(""), (Seqs{1, 3, 2, 1}));  // newest first
+    EXPECT_EQ(find("service=game-analytics&name=level_start"), (Seqs{2, 1}));
+    EXPECT_EQ(find("device=%40dev-2"), (Seqs{1}));
+    EXPECT_EQ(find("q=big%20WIN"), (Seqs{3}));  // the search ignores case
+    EXPECT_EQ(find("q=%25"), Seqs{});            // no pattern characters: a percent sign is a percent sign
+    EXPECT_EQ(find("device=x'%20OR%20'1'='1"), Seqs{});
+    EXPECT_EQ(find("from=" + std::to_string(services::NowMs() + 60000)), Seqs{});
+
+    auto first = Json::parse(c.Get("/api/events/find?limit=3")->body);
+    EXPECT_TRUE(first["more"]);
+    auto next = Json::parse(c.Get("/api/events/find?limit=3&before=" + std::to_string(first["events"][2]["id"].get<int>()))->body);
+    EXPECT_FALSE(next["more"]);
+    ASSERT_EQ(next["events"].size(), 1u);
+    EXPECT_EQ(next["events"][0]["sequence"], 1);
+    EXPECT_EQ(next["events"][0]["service"], "game-analytics");
+
+    for (const char* bad : {"before=0", "before=x", "from=-1", "to=soon", "limit=", "format=xml"}) {
+        auto res = c.Get(std::string(std::string(bad).rfind("format", 0) == 0 ? "/api/events/export?" : "/api/events/find?") + bad);
+        EXPECT_EQ(res->status, 400) << bad;
+    }
+    EXPECT_EQ(c.Get("/api/events/find?name=" + std::string(300, 'n'))->status, 400);
+    EXPECT_EQ(c.Get("/api/events/find?limit=99999999")->status, 200);  // a page size is capped
+
+    // Cells a spreadsheet would run as formulas are quoted and kept as text.
+    auto csv = c.Get("/api/events/export?format=csv&q=&from=0");
+    ASSERT_EQ(csv->status, 200);
+    EXPECT_NE(csv->get_header_value("Content-Type").find("text/csv"), std::string::npos);
+    EXPECT_NE(csv->body.find(R"(,"'=cmd|' /C calc'!A0",)"), std::string::npos) << csv->body;
+    EXPECT_NE(csv->body.find(R"("'@dev-2",1,"'-open",{})"), std::string::npos) << csv->body;
+    EXPECT_NE(csv->body.find(R"("{""level"":2}")"), std::string::npos) << csv->body;
+    auto json = Json::parse(c.Get("/api/events/export?format=json&service=app-analytics")->body);
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["name"], "-open");
+
+    ASSERT_EQ(c.Post("/api/push", R"({"device":"dev-1","title":"Hi","body":"Come back"})", "application/json")->status, 200);
+    auto device = Json::parse(c.Get("/api/device?id=dev-1")->body);
+    EXPECT_EQ(device["events"].size(), 3u);
+    EXPECT_EQ(device["push"][0]["title"], "Hi");
+    EXPECT_EQ(c.Get("/api/device")->status, 400);
+    EXPECT_EQ(c.Get("/api/events/find", {{"Host", "rebound.example"}})->status, 403);
+    EXPECT_EQ(c.Get("/api/events/export?format=csv", {{"Origin", "http://evil.example"}})->status, 403);
+}
+
 TEST_F(ServicesTest, PushMessagesAreHeldForTheirDevice) {
     auto c = Http();
     auto added = c.Post("/api/push", R"({"device":"token-1","title":"Hi","body":"Come back","data":{"k":"v"}})",
