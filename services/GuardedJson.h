@@ -1,6 +1,6 @@
 #pragma once
 // The one way chroma-services reads JSON from outside (request bodies, dashboard edits, seed
-// files): a size and a nesting limit checked before the parser sees the text.
+// files): a size and a nesting limit checked before anything is built, in time linear in the text.
 
 #include <cstddef>
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace services {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;  // the same type as records::Json
 
 struct JsonLimits {
     std::size_t maxBytes = 1 << 20;
