@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 #include "analytics/AnalyticsFileReader.h"
 #include "analytics/AnalyticsObjects.h"
+#include "platform/engine/HeadlessRunner.h"
 
 namespace {
 template <class E>
@@ -16,6 +17,9 @@ void Read(const std::string& text, std::string_view kind) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Quiet();
+    // The files name their channels and parameters among the registered assets of a world.
+    static engine::HeadlessRunner run({.dataDir = fuzzing::Scratch()});
+    run.Logs().Clear();
     const std::string text(fuzzing::Text(data, size));
     std::string kind;
     try {

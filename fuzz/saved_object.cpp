@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 #include "ads/RemoteAdvertisementData.h"
 #include "persistence/Cryptography.h"
+#include "platform/crypto/Base64.h"
 #include "persistence/SavedObject.h"
 #include "platform/engine/Config.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Norra::Toolbox::SavedObjectFile::CipherPassword(engine::Config::GetString("/save/key"));
     const auto text = fuzzing::Text(data, size);
     // The file as it lies on disk, and (so that the records meet varied JSON) the text as plain.
-    auto plain = Norra::Toolbox::Cryptography::TryDecrypt(text, password);
+    std::optional<std::string> plain;
+    try {
+        plain = Norra::Toolbox::Cryptography::TryDecrypt(text, password);
+    } catch (const crypto::Base64Error&) {
+        // Text that is not Base64 at all: the loader keeps the file aside the same way.
+    }
     for (std::string_view json : {plain ? std::string_view(*plain) : std::string_view(), text}) {
         Read<rewards::PlumoPostRequestDataSave>(json);
         Read<rewards::PlumoAppRedirectionSave>(json);

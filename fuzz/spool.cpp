@@ -1,5 +1,6 @@
 // Lines of the analytics spool file, and the batch body built from what they give.
 #include "FuzzSupport.h"
+#include "platform/json/Json.h"
 #include "platform/services/DesktopCollector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

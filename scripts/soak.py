@@ -4,7 +4,7 @@ is in turn killed (and restarted), slowed to 2 s answers and answering garbage, 
 normal service between. At the end the service stays up for a while so that waiting reports and
 the analytics spool can drain, then the game is asked to quit.
 
-    python3 scripts/soak.py [--minutes 20] [--phase-seconds 30] [--out DIR]
+    python3 scripts/soak.py [--minutes 20] [--phase-seconds 30] [--out DIR] [--bin build/bin]
 
 Prints one JSON object of figures; the exit code is 1 when a check fails: the game crashed or
 ended early, a frame took over 20 ms (when the game writes a frame log), memory grew, a report
@@ -17,6 +17,7 @@ import json
 import os
 import random
 import re
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -28,6 +29,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOOP = "127.0.0.1"
 PHASES = ["down", "up", "slow", "up", "garbage", "up"]
+BIN = None
 
 
 class Chaos:
@@ -152,7 +154,7 @@ class Chaos:
 
 
 def start_services(data_dir, log):
-    proc = subprocess.Popen([os.path.join(ROOT, "build/bin/chroma-services"), "--port", "0", "--data-dir", data_dir],
+    proc = subprocess.Popen([os.path.join(BIN, "chroma-services"), "--port", "0", "--data-dir", data_dir],
                             stdout=subprocess.PIPE, stderr=log, text=True)
     line = proc.stdout.readline()
     return proc, json.loads(line)
@@ -194,7 +196,10 @@ def main():
     ap.add_argument("--phase-seconds", type=float, default=30)
     ap.add_argument("--drain-seconds", type=float, default=150)
     ap.add_argument("--out", default=None)
+    ap.add_argument("--bin", default=os.path.join(ROOT, "build/bin"), help="folder of the programs")
     args = ap.parse_args()
+    global BIN
+    BIN = args.bin
 
     out = args.out or tempfile.mkdtemp(prefix="chroma-soak-")
     os.makedirs(out, exist_ok=True)
@@ -209,6 +214,21 @@ def main():
 
     chaos = Chaos()
     chaos.start()
+    # The programs copied (a rebuild meanwhile cannot touch them), with the remote documents'
+    # addresses moved to the proxy as the profile's are.
+    copied = os.path.join(out, "bin")
+    shutil.rmtree(copied, ignore_errors=True)
+    os.makedirs(copied)
+    for name in ("chroma-climb", "chroma-services", "config", "resources", "remote-config"):
+        source = os.path.join(BIN, name)
+        (shutil.copytree if os.path.isdir(source) else shutil.copy2)(source, os.path.join(copied, name))
+    BIN = copied
+    for seed in os.listdir(os.path.join(BIN, "remote-config")):
+        path = os.path.join(BIN, "remote-config", seed)
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(move_ports(text, chaos.ports))
     services, upstream = start_services(services_dir, services_log)
     chaos.upstream = upstream
 
@@ -218,7 +238,7 @@ def main():
     with open(profile_path, "w") as f:
         json.dump(profile, f, indent=2)
 
-    game_bin = os.path.join(ROOT, "build/bin/chroma-climb")
+    game_bin = os.path.join(BIN, "chroma-climb")
     help_text = subprocess.run([game_bin, "--help"], capture_output=True, text=True).stdout
     frame_log = os.path.join(out, "frames.log") if "--frame-log" in help_text else None
     cmd = ["xvfb-run", "-a", game_bin, "--bot", "--verbose", "--seed", "7", "--data-dir", game_dir,
@@ -276,7 +296,7 @@ def main():
         pid = game_pid()
         samples.append({"t": round(time.time() - start, 1), "rss": rss_kib(pid) if pid else None,
                         "spool": spool_lines(spool), "mode": "drain"})
-        if not os.path.exists(outbox) and spool_lines(spool) == 0 and time.time() - (end_chaos) > 60:
+        if not os.path.exists(outbox) and spool_lines(spool) == 0 and time.time() - end_chaos > 30:
             break
         time.sleep(5)
     crashed_early = game.poll() is not None
@@ -320,10 +340,13 @@ def main():
     if frame_log and os.path.exists(frame_log):
         times = []
         with open(frame_log) as f:
-            for line in f:
-                nums = re.findall(r"[-+]?\d*\.?\d+(?:[eE][-+]?\d+)?", line)
-                if nums:
-                    times.append(float(nums[-1]))
+            for line in f:  # frame, scene, total, update, layout, draw (ms)
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) >= 3:
+                    try:
+                        times.append(float(cols[2]))
+                    except ValueError:
+                        pass
         frames_over = sum(1 for t in times if t > 20)
         longest = max(times) if times else None
     figures = {

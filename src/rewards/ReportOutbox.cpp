@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
@@ -30,7 +31,9 @@ ReportOutbox::ReportOutbox(std::filesystem::path file, std::size_t capacity)
 
 void ReportOutbox::Load() {
     std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
+    if (file_.empty()) return;
+    if (engine::FileWriter* writer = engine::FileWriter::Current()) writer->Settle(file_);
+    if (!std::filesystem::exists(file_, ec)) return;
     std::string why;
     auto text = engine::Files::ReadAllText(file_, &why, records::ParseLimits::kMaxBytes);
     if (text) {
@@ -52,13 +55,17 @@ void ReportOutbox::Load() {
 
 void ReportOutbox::Save() {
     if (file_.empty()) return;
+    // The world's writer thread when there is one: no frame waits on the disk.
+    engine::FileWriter* writer = engine::FileWriter::Current();
     if (reports_.empty()) {
+        if (writer) writer->Discard(file_);
         std::error_code ec;
         std::filesystem::remove(file_, ec);
         return;
     }
     OutboxFile out{{reports_.begin(), reports_.end()}};
-    engine::Files::WriteAllTextAtomic(file_, records::ToJson(out));
+    if (writer) writer->Write(file_, records::ToJson(out));
+    else engine::Files::WriteAllTextAtomic(file_, records::ToJson(out));
 }
 
 void ReportOutbox::Add(WaitingReport report) {

@@ -12,6 +12,7 @@
 #include "RewardsFixture.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/net/HttpClient.h"
 #include "rewards/PlumoCryptor.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
@@ -408,6 +409,7 @@ TEST_F(ReportSender, AReportThatCannotBeSentWaitsAndGoesAgainWithTheSameId) {
         postRequestData->SetConfig({c.uri});
         sender->SendPostRequest("score", 500, c.what);
         ASSERT_TRUE(nettest::StepUntil(run, [&] { return sender->Outbox().Size() == 1; }, 20));
+        engine::FileWriter::Current()->Settle(OutboxFile());
         ASSERT_TRUE(std::filesystem::exists(OutboxFile()));
         EXPECT_TRUE(run.Logs().Contains("The report was not delivered")) << run.Logs().Joined();
         EXPECT_TRUE(run.Logs().Contains(c.logged)) << run.Logs().Joined();

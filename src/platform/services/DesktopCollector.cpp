@@ -25,14 +25,14 @@ using Clock = std::chrono::steady_clock;
 Json ToJson(const CollectedEvent& e) {
     std::vector<std::pair<std::string, Json>> params;
     params.reserve(e.params.size());
-    for (const auto& [key, value] : e.params)
+    for (const auto& param : e.params)
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::monostate>) params.emplace_back(key, nullptr);
-                else params.emplace_back(key, v);
+                if constexpr (std::is_same_v<V, std::monostate>) params.emplace_back(param.first, nullptr);
+                else params.emplace_back(param.first, v);
             },
-            value);
+            param.second);
     return Json{{"sequence", e.seq},
                 {"service", e.service},
                 {"name", e.name},
