@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NetTestSupport.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/AdvertisementInfo.h"
 #include "RewardsFixture.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"

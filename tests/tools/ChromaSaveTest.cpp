@@ -10,6 +10,7 @@
 #include "persistence/TestSavedObjectSO.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/World.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ protected:
 
     // Runs the tool with `input` on standard input.
     Result Tool(std::vector<std::string> args, const std::string& input = "") {
+        engine::World::Current().FlushWrites();  // the game's saves are on disk before the tool reads them
         return testsupport::RunProgram("chroma-save", std::move(args), input, io.Path());
     }
     std::string SaveFile() const { return (run.DataDir() / "testsaved.zub").string(); }

@@ -18,7 +18,7 @@
 #include "platform/services/DesktopAdMediation.h"
 #include "platform/services/DesktopAdOverlay.h"
 #include "platform/services/Services.h"
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 using engine::SceneManager;
 
