@@ -29,8 +29,10 @@ run_one() {
   local corpus="$build_dir/corpus/$name" findings="$build_dir/findings/$name"
   mkdir -p "$corpus" "$findings"
   echo "fuzz: $name for ${seconds}s"
+  local seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   if "$build_dir/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$name" \
+       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" \
        >"$build_dir/fuzz-$name.log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)|cov:' "$build_dir/fuzz-$name.log" | tail -3 | sed "s/^/fuzz: $name: /"
   else
