@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <regex>
 
 #include "Dashboard.h"
+#include "Requests.h"
 #include "GuardedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -21,13 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kReportBodyLimit = 64 * 1024;
-constexpr size_t kHttpBodyLimit = 1024 * 1024;
-constexpr size_t kDocumentLimit = 64 * 1024;
-constexpr int kBatchLimit = 1000;
 const char* const kCollectors[] = {"app-analytics", "game-analytics", "social"};
-
-std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void SendJson(httplib::Response& res, int status, const Json& json) {
     res.status = status;
@@ -37,28 +31,8 @@ void SendError(httplib::Response& res, int status, const std::string& message) {
     SendJson(res, status, Json{{"error", message}});
 }
 
-// A JSON body through the guarded parse; answers 400 and returns nothing when it is not one.
-std::optional<Json> JsonBody(const httplib::Request& req, httplib::Response& res, size_t limit = kHttpBodyLimit) {
-    if (req.body.size() > limit) {
-        SendError(res, 413, "the body is over " + std::to_string(limit) + " bytes");
-        return std::nullopt;
-    }
-    std::string error;
-    auto json = ParseGuarded(req.body, {limit, 32}, &error);
-    if (!json) SendError(res, 400, "the body is " + error);
-    return json;
-}
-
-bool IsAddressLiteral(const std::string& text) {
-    unsigned char buffer[sizeof(in6_addr)];
-    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
-}
-
-// A name from a path: letters, digits and ". _ : -", at most 128 characters.
-bool IsSafeName(const std::string& text) {
-    static const std::regex pattern("[A-Za-z0-9._:-]{1,128}");
-    return std::regex_match(text, pattern);
-}
+// Answers a body that was refused.
+void SendRefusal(httplib::Response& res, const Refusal& refusal) { SendError(res, refusal.status, refusal.message); }
 
 // A whole-number query parameter: `fallback` when it is absent; nothing, after a 400, when it
 // is not a decimal whole number from `lo` to `hi`. `clamp` brings numbers outside into the
@@ -75,54 +49,6 @@ std::optional<std::int64_t> QueryInt(const httplib::Request& req, httplib::Respo
     SendError(res, 400, std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
                             std::to_string(hi));
     return std::nullopt;
-}
-
-// The settings a person may change, with their defaults and forms.
-struct SettingRule {
-    const char* name;
-    Json fallback;
-    // The value to store, or an error.
-    std::function<std::optional<std::string>(const Json&, std::string*)> check;
-};
-
-std::optional<std::string> CheckThrottle(const Json& v, std::string* error) {
-    if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 7 * 24 * 3600) {
-        *error = "fetchThrottleSeconds must be a whole number of seconds from 0 to 604800";
-        return std::nullopt;
-    }
-    return std::to_string(v.get<std::int64_t>());
-}
-std::optional<std::string> CheckPublicIp(const Json& v, std::string* error) {
-    if (!v.is_string() || (!v.get<std::string>().empty() && !IsAddressLiteral(v.get<std::string>()))) {
-        *error = "publicIp must be an IPv4 or IPv6 address, or \"\" for the caller's own";
-        return std::nullopt;
-    }
-    return v.get<std::string>();
-}
-std::optional<std::string> CheckCountryName(const Json& v, std::string* error) {
-    if (!v.is_string() || v.get<std::string>().size() > 64) {
-        *error = "geoCountryName must be a text of at most 64 bytes";
-        return std::nullopt;
-    }
-    return v.get<std::string>();
-}
-std::optional<std::string> CheckCountryCode(const Json& v, std::string* error) {
-    static const std::regex pattern("([A-Z]{2})?");
-    if (!v.is_string() || !std::regex_match(v.get<std::string>(), pattern)) {
-        *error = "geoCountryCode must be two capital letters, or \"\" for a lookup without a code";
-        return std::nullopt;
-    }
-    return v.get<std::string>();
-}
-
-const std::vector<SettingRule>& SettingRules() {
-    static const std::vector<SettingRule> rules = {
-        {"fetchThrottleSeconds", 0, CheckThrottle},
-        {"publicIp", "", CheckPublicIp},
-        {"geoCountryName", "Germany", CheckCountryName},
-        {"geoCountryCode", "DE", CheckCountryCode},
-    };
-    return rules;
 }
 
 Json SettingValue(Store& store, const SettingRule& rule) {
@@ -191,10 +117,10 @@ std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(p
 
 // Slow or idle clients wait in the front's event loop, not in a worker: reports keep their
 // answer times while thousands of connections sit open.
-FrontLimits Limits(size_t bodyLimit, int workers) {
+FrontLimits Limits(size_t bodyLimit, int loops) {
     FrontLimits limits;
     limits.bodyLimit = bodyLimit;
-    limits.workers = workers;
+    limits.loops = loops;
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         limits.connectionLimit = std::max<size_t>(64, (files.rlim_cur - 128) / 2);  // two ports share them
@@ -282,8 +208,8 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     Configure(*https_, kReportBodyLimit);
     Routes();
     ReportRoutes();
-    httpFront_ = std::make_unique<HttpFront>(*http_, nullptr, Limits(kHttpBodyLimit, 8));
-    // Reports wait on their group commit: more workers make larger groups.
+    httpFront_ = std::make_unique<HttpFront>(*http_, nullptr, Limits(kHttpBodyLimit, 4));
+    // Reports wait on their group commit: more loops make larger groups.
     httpsFront_ = std::make_unique<HttpFront>(*https_, tls_, Limits(kReportBodyLimit, 16));
 }
 
@@ -377,22 +303,17 @@ void Service::Routes() {
     });
 
     http.Post("/remote-config/fetch", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string instance;
-        if (!req.body.empty()) {
-            auto body = JsonBody(req, res, kDocumentLimit);
-            if (!body) return;
-            if (!body->is_object() || (body->contains("appInstanceId") && !(*body)["appInstanceId"].is_string()))
-                return SendError(res, 400, "the body must be an object with a text appInstanceId");
-            instance = body->value("appInstanceId", "");
-        }
+        Refusal refusal;
+        auto instance = ReadFetchRequest(req.body, &refusal);
+        if (!instance) return SendRefusal(res, refusal);
         std::int64_t now = NowMs();
         std::int64_t throttle = SettingValue(*store_, "fetchThrottleSeconds").get<std::int64_t>() * 1000;
-        if (auto last = store_->LastFetchMs(instance); throttle > 0 && last && now < *last + throttle) {
+        if (auto last = store_->LastFetchMs(*instance); throttle > 0 && last && now < *last + throttle) {
             std::int64_t until = *last + throttle;
             res.set_header("Retry-After", std::to_string((until - now + 999) / 1000));
             return SendJson(res, 429, Json{{"status", "throttled"}, {"throttledUntilMs", until}, {"fetchTimeMs", now}});
         }
-        store_->RecordFetch(instance, now);
+        store_->RecordFetch(*instance, now);
         Json parameters = Json::object();
         for (const auto& [name, value] : store_->Documents())
             if (!value.empty()) parameters[name] = value;
@@ -403,41 +324,10 @@ void Service::Routes() {
         std::string service = req.matches[1];
         if (std::find(std::begin(kCollectors), std::end(kCollectors), service) == std::end(kCollectors))
             return SendError(res, 404, "no collector named " + service);
-        auto body = JsonBody(req, res);
-        if (!body) return;
-        if (!body->is_object() || !body->contains("events") || !(*body)["events"].is_array())
-            return SendError(res, 400, "the body must be an object with an array of events");
-        if (body->contains("device") && !(*body)["device"].is_string())
-            return SendError(res, 400, "device must be a text");
-        const Json& events = (*body)["events"];
-        if (events.size() > static_cast<size_t>(kBatchLimit))
-            return SendError(res, 413, "a batch holds at most " + std::to_string(kBatchLimit) + " events");
-        std::string device = body->value("device", "");
-        std::vector<EventRow> rows;
-        rows.reserve(events.size());
-        for (size_t i = 0; i < events.size(); ++i) {
-            const Json& e = events[i];
-            std::string at = "events[" + std::to_string(i) + "]";
-            if (!e.is_object()) return SendError(res, 400, at + " is not an object");
-            auto text = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
-            if (!text("service") || e["service"] != service)
-                return SendError(res, 400, at + ".service must be \"" + service + "\"");
-            if (!text("name") || e["name"].get_ref<const std::string&>().empty() ||
-                e["name"].get_ref<const std::string&>().size() > 256)
-                return SendError(res, 400, at + ".name must be a text of 1 to 256 bytes");
-            if (e.contains("parameters") && !e["parameters"].is_object())
-                return SendError(res, 400, at + ".parameters must be an object");
-            if (!e.contains("sequence") || !e["sequence"].is_number_integer() || e["sequence"].get<std::int64_t>() < 0)
-                return SendError(res, 400, at + ".sequence must be a whole number from 0");
-            EventRow row;
-            row.service = service;
-            row.device = device;
-            row.name = e["name"];
-            row.parameters = e.contains("parameters") ? Dump(e["parameters"]) : "{}";
-            row.sequence = e["sequence"];
-            rows.push_back(std::move(row));
-        }
-        auto result = store_->AddEvents(rows);
+        Refusal refusal;
+        auto rows = ReadEventBatch(service, req.body, &refusal);
+        if (!rows) return SendRefusal(res, refusal);
+        auto result = store_->AddEvents(*rows);
         SendJson(res, 200, Json{{"stored", result.stored}, {"repeated", result.repeated}});
     });
 
@@ -544,12 +434,10 @@ void Service::Routes() {
     http.Put(R"(/api/documents/([^/]+))", guarded([this](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1];
         if (!IsSafeName(name)) return SendError(res, 400, "not a parameter name: " + name);
-        if (req.body.size() > kDocumentLimit)
-            return SendError(res, 413, "a document holds at most " + std::to_string(kDocumentLimit) + " bytes");
-        std::string error;
-        if (!req.body.empty() && !ParseGuarded(req.body, {kDocumentLimit, 32}, &error))
-            return SendError(res, 400, name + " was not stored: the text is " + error);
-        store_->PutDocument(name, req.body);
+        Refusal refusal;
+        auto text = ReadDocument(req.body, &refusal);
+        if (!text) return SendError(res, refusal.status, name + " was not stored: " + refusal.message);
+        store_->PutDocument(name, *text);
         SendJson(res, 200, Json{{"stored", name}});
     }));
 
@@ -558,38 +446,18 @@ void Service::Routes() {
     }));
 
     http.Put("/api/settings", guarded([this](const httplib::Request& req, httplib::Response& res) {
-        auto body = JsonBody(req, res, kDocumentLimit);
-        if (!body) return;
-        if (!body->is_object()) return SendError(res, 400, "the settings must be a JSON object");
-        std::vector<std::pair<std::string, std::string>> changes;
-        for (const auto& item : body->items()) {
-            const std::string key = item.key();  // a named copy: clang lets no lambda capture a binding
-            const auto& value = item.value();
-            auto rule = std::find_if(SettingRules().begin(), SettingRules().end(),
-                                     [&](const SettingRule& s) { return key == s.name; });
-            if (rule == SettingRules().end()) return SendError(res, 400, "no setting named " + key);
-            std::string error;
-            auto text = rule->check(value, &error);
-            if (!text) return SendError(res, 400, error);
-            changes.emplace_back(key, *text);
-        }
-        for (const auto& [key, text] : changes) store_->PutSetting(key, text);
+        Refusal refusal;
+        auto changes = ReadSettingsChange(req.body, &refusal);
+        if (!changes) return SendRefusal(res, refusal);
+        for (const auto& [key, text] : *changes) store_->PutSetting(key, text);
         SendJson(res, 200, SettingsJson(*store_));
     }));
 
     http.Post("/api/push", guarded([this](const httplib::Request& req, httplib::Response& res) {
-        auto body = JsonBody(req, res, kDocumentLimit);
-        if (!body) return;
-        auto text = [&](const char* key) { return body->is_object() && body->contains(key) && (*body)[key].is_string(); };
-        if (!text("device") || !IsSafeName((*body)["device"])) return SendError(res, 400, "device must be a device name");
-        if (!text("title") || !text("body")) return SendError(res, 400, "title and body must be texts");
-        if (body->contains("data") && !(*body)["data"].is_object()) return SendError(res, 400, "data must be an object");
-        PushRow push;
-        push.device = (*body)["device"];
-        push.title = (*body)["title"];
-        push.body = (*body)["body"];
-        push.data = body->contains("data") ? Dump((*body)["data"]) : "{}";
-        SendJson(res, 200, Json{{"id", store_->AddPush(push)}});
+        Refusal refusal;
+        auto push = ReadPushMessage(req.body, &refusal);
+        if (!push) return SendRefusal(res, refusal);
+        SendJson(res, 200, Json{{"id", store_->AddPush(*push)}});
     }));
 }
 

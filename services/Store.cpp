@@ -294,25 +294,32 @@ private:
 }  // namespace
 
 std::int64_t Store::AddReport(const ReportRow& report, bool* repeated) {
-    PendingReport mine{&report, 0, nullptr, false, false};
+    PendingReport mine;
+    mine.row = &report;
     std::unique_lock lock(queueMutex_);
     pending_.push_back(&mine);
-    while (!mine.done) {
-        if (committing_) {
-            committed_.wait(lock);
-            continue;
-        }
-        // Lead: commit everything waiting, this report among it.
-        committing_ = true;
+    if (committing_) mine.wake.wait(lock, [&] { return mine.done || mine.lead; });
+    else committing_ = mine.lead = true;
+    if (!mine.done) {
+        // Lead: commit everything waiting, this report among it; wake only those committed,
+        // and hand the lead to the first that came meanwhile.
         std::vector<PendingReport*> batch;
         batch.swap(pending_);
         lock.unlock();
         CommitReports(batch);
         lock.lock();
-        for (auto* p : batch) p->done = true;
-        committing_ = false;
-        committed_.notify_all();
+        for (auto* p : batch) {
+            p->done = true;
+            if (p != &mine) p->wake.notify_one();
+        }
+        if (pending_.empty()) {
+            committing_ = false;
+        } else {
+            pending_.front()->lead = true;
+            pending_.front()->wake.notify_one();
+        }
     }
+    lock.unlock();
     if (mine.error) std::rethrow_exception(mine.error);
     if (repeated) *repeated = mine.repeated;
     return mine.id;

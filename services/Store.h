@@ -104,10 +104,11 @@ private:
     void Exec(const char* sql);
     Statement& Prepared(const char* sql);
     struct PendingReport {
-        const ReportRow* row;
+        const ReportRow* row = nullptr;
         std::int64_t id = 0;
         std::exception_ptr error;
-        bool done = false, repeated = false;
+        bool done = false, repeated = false, lead = false;
+        std::condition_variable wake;  // with queueMutex_
     };
     void CommitReports(const std::vector<PendingReport*>& batch);
 
@@ -115,7 +116,6 @@ private:
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
     std::mutex queueMutex_;
-    std::condition_variable committed_;
     std::vector<PendingReport*> pending_;
     bool committing_ = false;
     // Checkpoints run on their own connection and thread beside the commits; a short pass

@@ -16,6 +16,7 @@
 
 #include "Crowd.h"
 #include "ServiceProcess.h"
+#include "Store.h"
 
 namespace {
 
@@ -184,6 +185,29 @@ void BM_SustainedReportsThenStop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SustainedReportsThenStop)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The database alone: accepted reports of distinct ids from each thread, as the report
+// endpoint stores them (group commit).
+void BM_StoreAddReport(benchmark::State& state) {
+    static std::unique_ptr<testsupport::TempDir> temp;
+    static std::unique_ptr<services::Store> store;
+    if (state.thread_index() == 0) {
+        temp = std::make_unique<testsupport::TempDir>();
+        store = std::make_unique<services::Store>(*temp / "store.db");
+    }
+    while (!store) std::this_thread::yield();
+    services::ReportRow row;
+    row.accepted = true;
+    row.plain = servicetest::ReportJson("x");
+    std::string prefix = std::to_string(runs++) + "-" + std::to_string(state.thread_index()) + "-";
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        row.eventValidationId = prefix + std::to_string(i++);
+        store->AddReport(row);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreAddReport)->Threads(kClients)->UseRealTime()->Iterations(kPostsPerThread);
 
 // Collector: batches of 100 events; items are events.
 void BM_CollectorBatches(benchmark::State& state) {

@@ -45,8 +45,9 @@ protected:
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         return fd;
     }
-    // What the server sends until it closes, or until `wait` has passed.
-    static std::string ReadAll(int fd, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    // What the server sends until it closes (`closed`), or until `wait` has passed.
+    static std::string ReadAll(int fd, std::chrono::milliseconds wait = std::chrono::seconds(5),
+                               bool* closed = nullptr) {
         std::string got;
         auto end = Clock::now() + wait;
         char buffer[4096];
@@ -54,7 +55,10 @@ protected:
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0) continue;
             ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
             got.append(buffer, static_cast<size_t>(n));
         }
         return got;
@@ -90,7 +94,9 @@ TEST_F(HttpFrontTest, DripFedOrSilentConnectionsAreClosedAtTheirDeadline) {
     close(drip);
 
     int silent = Connect();
-    EXPECT_EQ(ReadAll(silent), "");  // closed without an answer, before the wait ran out
+    bool silentClosed = false;
+    EXPECT_EQ(ReadAll(silent, std::chrono::seconds(5), &silentClosed), "");
+    EXPECT_TRUE(silentClosed) << "a connection that never sent a byte was kept";
     close(silent);
 }
 

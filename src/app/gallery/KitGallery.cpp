@@ -99,8 +99,8 @@ void BuildKitGalleryScene(engine::Scene& scene) {
         gallery->pages.emplace_back(page);
         gallery->titles.push_back(entry.title);
     }
-    const float top = 960 - kKitGalleryMargin / 2;
-    const float bottom = -960 + kKitGalleryMargin / 2;
+    const float top = 960 - kKitGalleryMargin / 2 - 20;
+    const float bottom = -960 + kKitGalleryMargin - 80;  // above the banner strip
     uikit::MakeLabel(canvas, "GalleryTitle", "KIT GALLERY", 44, {0, top + 55})->SetColor(Palette::Star);
     gallery->titleText = uikit::MakeLabel(canvas, "PageTitle", "", 80, {0, top - 25});
     gallery->titleText->SetBold(true);

@@ -27,7 +27,7 @@ namespace app {
 
 inline constexpr std::string_view KitGalleryScenePath = "Scenes/KitGallery";
 // Reference units at the top and at the bottom of a page that the gallery's header and buttons use.
-inline constexpr float kKitGalleryMargin = 260;
+inline constexpr float kKitGalleryMargin = 300;
 
 using KitGalleryPageBuilder = std::function<void(engine::SceneObject* page)>;
 

@@ -58,8 +58,8 @@ engine::PrefabFunction CardPrefab(engine::Color fill) {
         back->raycastTarget = false;
         auto* card = root.AddBehaviour<PlayerCard>();
         card->badgeIcon = uikit::MakeImage(&root, "Badge", nullptr, {-380, 0}, {76, 76});
-        card->orderText = uikit::MakeLabel(&root, "Order", "", 40, {-380, 0}, {130, 0});
-        card->nameText = uikit::MakeLabel(&root, "Name", "", 42, {-60, 0}, {480, 0});
+        card->orderText = uikit::MakeLabel(&root, "Order", "", 36, {-375, 0}, {170, 0});
+        card->nameText = uikit::MakeLabel(&root, "Name", "", 42, {-30, 0}, {480, 0});
         card->nameText->SetAlignment(ui::TextAlignment::Left);
         card->scoreText = uikit::MakeLabel(&root, "Score", "", 42, {330, 0}, {200, 0});
         card->scoreText->SetColor(Palette::Star);
@@ -79,18 +79,31 @@ public:
     }
 };
 
-// Shows the board with the real player's best score whenever the panel is shown.
+// Shows the board with the real player's best score whenever the panel is shown, scrolled to the
+// real player's card when it sits below the top places.
 class MenuLeaderboard : public engine::Behaviour {
 public:
     engine::Ref<FakeLeaderboardManager> board;
+    engine::Ref<ui::ScrollRect> scroll;
     Norra::Toolbox::FakePlayersData* data = nullptr;
+
+    void LateUpdate() override {
+        // The list is laid out by the frame after it was filled.
+        if (_scrollIn == 0 || --_scrollIn > 0 || !scroll || !board) return;
+        const bool belowTop = board->MainPlayerOrder() >= board->fakePlayersData->ListedPlayerCount();
+        scroll->SetVerticalNormalizedPosition(belowTop ? 0.f : 1.f);
+    }
 
     void OnEnable() override {
         if (!board || !data || !data->IsLive()) return;
         const int best = GetRunAssets().scoreDataSO->IsLive() ? GetRunAssets().scoreDataSO->BestScore() : 0;
         if (!board->MainCard()) board->Init(FakePlayer(kMainPlayerNick, best));
         else board->UpdateMainPlayerScore(best);
+        _scrollIn = 2;
     }
+
+private:
+    int _scrollIn = 0;
 };
 }  // namespace
 
@@ -119,9 +132,10 @@ void AddMenuLeaderboard(SceneObject* canvas, meta::MenuUIController* menu) {
     uikit::MakeLabel(panel, "Title", "LEADERBOARD", 96, {0, 800})->SetBold(true);
     auto* shown = panel->AddBehaviour<MenuLeaderboard>();
     shown->data = GetKitAssets().fakePlayersData;
-    shown->board = MakeLeaderboardList(panel, {0, 20}, {960, 1330}, shown->data);
+    shown->board = MakeLeaderboardList(panel, {0, 60}, {960, 1250}, shown->data);
+    shown->scroll = shown->board->Owner()->GetBehaviour<ui::ScrollRect>();
     ui::Button* back =
-        uikit::MakeIconButton(panel, "LeaderboardBackBtn", "BACK", render::Icon::Back, {0, -800}, {600, 140}, Palette::Blue);
+        uikit::MakeIconButton(panel, "LeaderboardBackBtn", "BACK", render::Icon::Back, {0, -700}, {600, 140}, Palette::Blue);
     back->onClick.AddConfigured(menu, [menu, panel] {
         panel->SetActive(false);
         menu->OnReturnMenuBtnClicked();

@@ -8,7 +8,18 @@ void PanelPop::Awake() {
     if (!group_) group_ = Owner()->AddBehaviour<ui::CanvasGroup>();
 }
 
+// The controls' tints follow (Selectable refreshes them every frame).
+void PanelPop::SetSettled(bool settled) { group_->SetInteractable(settled); }
+
 void PanelPop::OnEnable() {
+    SetSettled(settleSeconds <= 0);
+    if (settleSeconds > 0) {
+        float waited = 0;
+        settle_ = tween::Tween::To([waited] { return waited; }, [](float) {}, 1.f, settleSeconds)
+                      .SetUpdate(true)
+                      .SetTarget(static_cast<const engine::Object*>(this))
+                      .OnComplete([this] { SetSettled(true); });
+    }
     group_->SetAlpha(0);
     fade_ = tween::Tween::To([g = group_] { return g->Alpha(); }, [g = group_](float a) { g->SetAlpha(a); }, 1.f,
                              duration * 0.7f)
@@ -22,6 +33,8 @@ void PanelPop::OnEnable() {
 void PanelPop::OnDisable() {
     fade_.Kill();
     scale_.Kill();
+    settle_.Kill();
+    group_->SetInteractable(true);
     group_->SetAlpha(1);
     transform().SetLocalScale(size_);
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/Scenes.h"
+#include "app/kit/KitAssets.h"
+#include "toolbox/leaderboard/FakeLeaderboardManager.h"
+#include "toolbox/resources/InventoryService.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/scenes/AdAssets.h"
 #include "platform/audio/Audio.h"
@@ -218,6 +221,12 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     const int start = meta.currencyDataSO->StarAmount();
     app::GetRunAssets().onStarCollected->Invoke();  // a star collected in the run goes into the balance
     EXPECT_EQ(meta.currencyDataSO->StarAmount(), start + 1);
+    // ... and through the resource manager, which fills the record of the stars' gain.
+    EXPECT_EQ(Norra::Toolbox::InventoryService::Instance()->GetResourceAmount(app::kStarResourceId), 1);
+    const auto& gain = app::GetKitAssets().starSourceRecord->resourceEventData;
+    EXPECT_EQ(gain.amount, 1.f);
+    EXPECT_EQ(gain.itemType, "Gameplay");
+    EXPECT_EQ(gain.itemId, "star");
     LoseARun();
     ASSERT_TRUE(Shown("ContinueAdBtn"));  // too few stars to pay
     PressThroughAds("ContinueAdBtn");
@@ -260,4 +269,74 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     EXPECT_TRUE(run.Logs().Contains("Award Amount: "));
 }
 
+// The menu's leaderboard: the real player holds the best score among computer players made once;
+// they are kept across starts and their scores rise once on each new day the game is opened.
+TEST_F(AppFlow, MenuLeaderboardKeepsItsPlayersAndMovesOnDaily) {
+    auto board = [] {
+        return SceneManager::GetSceneByPath(app::MainMenuScenePath)
+            ->Find("Canvas/LeaderboardPanel/Leaderboard")
+            ->GetBehaviour<Norra::Toolbox::FakeLeaderboardManager>();
+    };
+    auto players = [] { return app::GetKitAssets().fakePlayersData->players; };
+    StartApp();
+    StepUntil(MenuInteractive);
+    app::GetRunAssets().scoreDataSO->SetBestScore(300);
+    Press("LeaderboardBtn");
+    ASSERT_NE(board()->MainCard(), nullptr);
+    EXPECT_EQ(board()->MainCard()->nameText->Text(), "YOU");
+    EXPECT_EQ(board()->MainCard()->scoreText->Text(), "300");
+    EXPECT_EQ(board()->PlayerCards().size(), 100u);
+    const std::vector<Norra::Toolbox::FakePlayer> first = players();
+    ASSERT_EQ(first.size(), 255u);
+    Press("LeaderboardBackBtn");
+    EXPECT_TRUE(MenuInteractive());
+
+    // The same day: the same players and scores.
+    run.Restart();
+    StartApp();
+    StepUntil(MenuInteractive);
+    ASSERT_EQ(players().size(), first.size());
+    for (size_t i = 0; i < first.size(); i += 50) {
+        EXPECT_EQ(players()[i].nick, first[i].nick);
+        EXPECT_EQ(players()[i].score, first[i].score);
+    }
+    // The next day: each score a little higher, once.
+    run.Clock().Advance(24 * 3600.0);
+    run.Restart();
+    StartApp();
+    StepUntil(MenuInteractive);
+    for (size_t i = 0; i < first.size(); i += 50) {
+        EXPECT_EQ(players()[i].nick, first[i].nick);
+        EXPECT_GE(players()[i].score - first[i].score, 1);
+        EXPECT_LT(players()[i].score - first[i].score, 11);
+    }
+}
+
 }  // namespace
+
+// A tap at the moment of a loss lands on the continue offer while it fades in: no ad starts, no
+// star is spent; once the panel has settled the same tap works.
+TEST_F(AppFlow, ATapWhileAPanelFadesInStartsNoAd) {
+    services::DesktopAdSettings ads;
+    ads.startSeconds = 0;
+    ads.loadMinSeconds = ads.loadMaxSeconds = 0.1;
+    ads.rewardedSeconds = 1;
+    services::Services::Set<services::AdMediation>(std::make_shared<services::DesktopAdMediation>(ads));
+    StartApp();
+    StepUntil(MenuInteractive);
+    Press("PlayBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    run.AdvanceSeconds(2);  // the rewarded ad has loaded
+    input::PushTap(input::Input::System(), {540, 300});
+    run.Step();
+    StepUntil([] { return Shown("ContinueAdBtn"); }, 15);
+    ASSERT_TRUE(Shown("ContinueAdBtn"));
+    Press("ContinueAdBtn");
+    run.Step(2);
+    EXPECT_FALSE(AdShown());
+    EXPECT_TRUE(Shown("ContinueAdBtn"));
+    run.AdvanceSeconds(0.4);
+    Press("ContinueAdBtn");
+    run.Step(2);
+    EXPECT_TRUE(AdShown());
+}

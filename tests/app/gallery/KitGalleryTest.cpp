@@ -11,6 +11,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "toolbox/leaderboard/FakeLeaderboardManager.h"
 
 namespace {
 
@@ -114,6 +115,60 @@ TEST_F(KitGallery, OpensOnALongPress) {
     EXPECT_NE(SceneManager::GetSceneByPath(app::KitGalleryScenePath), nullptr);
     input.PushPointer({input::PointerPhase::Up, at});
     run.Step();
+}
+
+// The kit's pages work on the gallery's own saved assets: the pool hands out and takes back, the
+// inventory adds and spends, the bar moves, the chest opens into the inventory, the board ranks.
+TEST_F(KitGallery, KitPagesDoWhatTheySay) {
+    app::KitGalleryController* gallery = Open();
+    auto label = [&](const std::string& path) {
+        return gallery->pages[static_cast<size_t>(gallery->CurrentPage())]->Find(path)->GetBehaviour<ui::TextLabel>()->Text();
+    };
+    auto page = [&](const std::string& title) {
+        for (size_t i = 0; i < gallery->titles.size(); ++i)
+            if (gallery->titles[i] == title) gallery->ShowPage(static_cast<int>(i));
+        run.Step(2);
+        ASSERT_EQ(Text(gallery), title);
+    };
+
+    page("Object pool");
+    for (int i = 0; i < 5; ++i) Press("SpawnBtn");
+    run.Step();
+    EXPECT_EQ(label("PoolCounts"), "copies: 5   in use: 5");  // four made at start, one more for the fifth
+    Press("ReturnAllBtn");
+    Press("SpawnBtn");
+    run.Step();
+    EXPECT_EQ(label("PoolCounts"), "copies: 5   in use: 1");
+
+    page("Inventory");
+    EXPECT_EQ(label("InventoryList/ResourceRow(Clone)/Amount"), "100");
+    Press("AddBtn");
+    EXPECT_EQ(label("InventoryList/ResourceRow(Clone)/Amount"), "600");
+    for (int i = 0; i < 3; ++i) Press("SpendBtn");
+    EXPECT_EQ(label("InventoryList/ResourceRow(Clone)/Amount"), "0");
+    EXPECT_EQ(label("LastChange"), "resource 1 changed: now 0 (saved)");
+
+    page("Progress");
+    for (int i = 0; i < 3; ++i) Press("IncreaseBtn");
+    EXPECT_EQ(label("Value"), "3");
+    EXPECT_EQ(label("Info"), "Level SubValue 3 is reached");
+
+    page("Chest");
+    Press("OpenChestBtn");
+    const std::string gains = label("Gains");
+    EXPECT_NE(gains.find("Coins"), std::string::npos) << gains;
+    EXPECT_NE(label("Record").find("InGamePacks, Wooden Chest"), std::string::npos) << label("Record");
+
+    page("Leaderboard");
+    auto* board = gallery->pages[static_cast<size_t>(gallery->CurrentPage())]
+                      ->Find("Leaderboard")
+                      ->GetBehaviour<Norra::Toolbox::FakeLeaderboardManager>();
+    ASSERT_NE(board->MainCard(), nullptr);
+    EXPECT_EQ(board->MainCard()->scoreText->Text(), "150");
+    for (int i = 0; i < 10; ++i) Press("AddScoreBtn");
+    EXPECT_EQ(board->MainCard()->scoreText->Text(), "650");
+    EXPECT_EQ(board->MainPlayerOrder(), 0);  // above every start score
+    EXPECT_EQ(board->MainCard()->orderText->Text(), "");
 }
 
 }  // namespace
