@@ -39,6 +39,15 @@ if(CHROMA_SANITIZE)
   target_compile_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers} -fno-omit-frame-pointer)
   target_link_options(chroma_options INTERFACE -fsanitize=${chroma_sanitizers})
 endif()
+if(CHROMA_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer itself. Clang 14
+  # cannot assemble coroutines that carry both the coverage and the function-type check's
+  # prologue data ("Cannot represent a difference across sections"), so that one check is off.
+  set(chroma_fuzz_sanitizers address,undefined,float-cast-overflow,float-divide-by-zero)
+  target_compile_options(chroma_options INTERFACE -fsanitize=fuzzer-no-link,${chroma_fuzz_sanitizers}
+                         -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(chroma_options INTERFACE -fsanitize=${chroma_fuzz_sanitizers})
+endif()
 target_include_directories(chroma_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
 # The precompiled headers: one for the libraries here and one for the tests (with GoogleTest, in

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Installs the Debian packages the build, the game and the tests need, when any is missing
+# (--fuzz: also those of the fuzz targets).
 # Safe to run again: it does nothing when everything is present.
 set -euo pipefail
 
@@ -13,6 +14,10 @@ packages=(
   libnotify-dev
   xvfb xauth mold
 )
+# The libFuzzer targets (scripts/fuzz.sh) build with clang; the main build does not need it.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -149,7 +149,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ReadSettingsChan
         return std::nullopt;
     }
     std::vector<std::pair<std::string, std::string>> changes;
-    for (const auto& [key, value] : body->items()) {
+    for (const auto& item : body->items()) {
+        const std::string key = item.key();  // a named copy: clang lets no lambda capture a binding
+        const auto& value = item.value();
         auto rule = std::find_if(SettingRules().begin(), SettingRules().end(),
                                  [&](const SettingRule& s) { return key == s.name; });
         if (rule == SettingRules().end()) {

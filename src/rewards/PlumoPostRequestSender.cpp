@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
+#include "platform/engine/Application.h"
+#include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/TypeName.h"
@@ -41,6 +44,16 @@ bool IsCountryCode(const std::string& code) {
     return true;
 }
 
+// "https://host:port" of an address: what a refused key bars.
+std::string ServerOf(const std::string& uri) {
+    const auto scheme = uri.find("://");
+    const auto start = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto end = uri.find_first_of("/?#", start);
+    std::string server = uri.substr(0, end);
+    std::transform(server.begin(), server.end(), server.begin(), [](unsigned char c) { return std::tolower(c); });
+    return server;
+}
+
 std::optional<float> DecimalNumber(std::string_view text) {
     text = engine::Trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -51,8 +64,28 @@ std::optional<float> DecimalNumber(std::string_view text) {
 }
 }  // namespace
 
+std::optional<std::string> PlumoPostRequestSender::IpAddressOf(std::string_view reply) {
+    std::string text(Trimmed(reply));
+    if (text.empty() || text.size() > 45) return std::nullopt;
+    in_addr v4{};
+    in6_addr v6{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1) return text;
+    return std::nullopt;
+}
+
+bool PlumoPostRequestSender::IsCountryCode(const std::string& code) {
+    if (code.empty() || code.size() > 8) return false;
+    for (unsigned char c : code)
+        if (!std::isalnum(c)) return false;
+    return true;
+}
+
 void PlumoPostRequestSender::InitAndroid() {
     StartCountryLookup();
+    if (!Outbox().Empty() && !sendingWaiting_) {
+        engine::Log::Info(std::string(kTag) + "Reports waiting in the outbox: " + std::to_string(Outbox().Size()));
+        StartRoutine(SendWaiting());
+    }
     offerKeyId = androidOfferKeyId;
     hasPlumoApp = AppInstallationChecker::IsAppInstalled(PlumoAppPackageName());
     if (!hasPlumoApp) return;
@@ -147,23 +180,114 @@ engine::Routine PlumoPostRequestSender::Upload(Report report) {
     const std::string json = records::ToJson(body);
     engine::Log::Info(std::string(kTag) + "json:" + json);
 
-    net::HttpRequest request;
+    const std::string uri = plumoPostRequestData->Config().uri;
+    std::string encrypted;
     try {
-        request = net::HttpRequest::Post(plumoPostRequestData->Config().uri, PlumoCryptor::Encrypt(json),
-                                         {{"Content-Type", "text/plain"}});
+        encrypted = PlumoCryptor::Encrypt(json);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string(kTag) + e.what());
         co_return;
+    }
+    if (barredHosts_.contains(ServerOf(uri))) {
+        engine::Log::Warning(std::string(kTag) + "The key of " + ServerOf(uri) +
+                             " was refused before: the report waits in the outbox");
+        Wait({body.eventValidationId, encrypted, 0});
+        co_return;
+    }
+    auto operation = Post(uri, encrypted);
+    if (!operation) co_return;
+    co_await operation;
+    switch (Judge(uri, operation->Result())) {
+        case Delivery::Delivered:
+            engine::Log::Info("[PlumoPostRequestSender] Form upload complete!");
+            break;
+        case Delivery::Refused: break;
+        case Delivery::KeyRefused:
+        case Delivery::Unreachable: Wait({body.eventValidationId, encrypted, 1}); break;
+    }
+}
+
+std::shared_ptr<net::HttpOperation> PlumoPostRequestSender::Post(const std::string& uri, const std::string& body) {
+    net::HttpRequest request;
+    try {
+        request = net::HttpRequest::Post(uri, body, {{"Content-Type", "text/plain"}});
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(kTag) + e.what());
+        return nullptr;
     }
     AcceptAllCertificatesSignedWithASpecificKeyPublicKey handler;
     engine::Log::Info(std::string(kTag) + "Certificate Handler: " +
                       engine::TypeNameOf<AcceptAllCertificatesSignedWithASpecificKeyPublicKey>());
     request.certificateCheck = handler.AsCheck();
-    auto operation = net::HttpClient::Send(std::move(request));
-    co_await operation;
-    const net::HttpResult& result = operation->Result();
-    if (result.Succeeded()) engine::Log::Info("[PlumoPostRequestSender] Form upload complete!");
-    else engine::Log::Error(std::string(kTag) + result.error);
+    request.timeoutSeconds = reportTimeoutSeconds;
+    return net::HttpClient::Send(std::move(request));
+}
+
+PlumoPostRequestSender::Delivery PlumoPostRequestSender::Judge(const std::string& uri, const net::HttpResult& result) {
+    if (result.certificateRefused) {
+        barredHosts_.insert(ServerOf(uri));
+        engine::Log::Error(std::string(kTag) + result.error + " (" + ServerOf(uri) + "); nothing more goes there");
+        return Delivery::KeyRefused;
+    }
+    if (result.status > 0 && result.status < 400) return Delivery::Delivered;
+    if (result.status >= 400 && result.status < 500) {
+        engine::Log::Error(std::string(kTag) + "The report server refused the report (" + result.error + ")");
+        return Delivery::Refused;
+    }
+    engine::Log::Error(std::string(kTag) + "The report was not delivered (" +
+                       (result.error.empty() ? "no answer" : result.error) + ")");
+    return Delivery::Unreachable;
+}
+
+ReportOutbox& PlumoPostRequestSender::Outbox() {
+    if (!outbox_)
+        outbox_ = std::make_unique<ReportOutbox>(engine::Application::PersistentDataPath() / "report-outbox.json",
+                                                 outboxCapacity);
+    return *outbox_;
+}
+
+void PlumoPostRequestSender::Wait(WaitingReport report) {
+    Outbox().Add(std::move(report));
+    engine::Log::Info(std::string(kTag) + "Reports waiting in the outbox: " + std::to_string(Outbox().Size()));
+    if (!sendingWaiting_) StartRoutine(SendWaiting());
+}
+
+engine::Routine PlumoPostRequestSender::SendWaiting() {
+    sendingWaiting_ = true;
+    int failures = 0;
+    while (!Outbox().Empty()) {
+        // The first try follows a failed send: it waits too.
+        co_await engine::WaitSecondsRealtime(static_cast<float>(ReportOutbox::BackOffSeconds(std::max(1, failures))));
+        if (Outbox().Empty()) break;
+        const WaitingReport report = Outbox().Front();
+        const std::string uri = plumoPostRequestData->Config().uri;
+        if (barredHosts_.contains(ServerOf(uri))) {
+            failures = 6;  // the endpoint may move; until then, nothing goes there
+            continue;
+        }
+        auto operation = Post(uri, report.body);
+        if (!operation) {
+            failures = 6;
+            continue;
+        }
+        co_await operation;
+        switch (Judge(uri, operation->Result())) {
+            case Delivery::Delivered:
+                engine::Log::Info(std::string(kTag) + "A waiting report was delivered: " + report.eventValidationId);
+                Outbox().Remove(report.eventValidationId);
+                failures = 0;
+                break;
+            case Delivery::Refused: Outbox().Remove(report.eventValidationId); break;
+            case Delivery::KeyRefused:
+            case Delivery::Unreachable:
+                Outbox().Failed(report.eventValidationId);
+                ++failures;
+                engine::Log::Info(std::string(kTag) + "Next try of the waiting reports in " +
+                                  engine::Format("{0}", ReportOutbox::BackOffSeconds(failures)) + " s");
+                break;
+        }
+    }
+    sendingWaiting_ = false;
 }
 
 void PlumoPostRequestSender::StartCountryLookup() { StartRoutine(SetCountry()); }

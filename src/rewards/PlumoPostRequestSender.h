@@ -1,20 +1,29 @@
 #pragma once
 // Turns play events of a companion user into reward reports: one HTTPS POST each, its body the
 // encrypted PostRequestBody, to the endpoint of PlumoPostRequestData, accepted only from a server
-// with the pinned key. Fire and forget: nothing is queued, retried or read back. Before each
-// report the companion app must still be installed and a user id known; the country, a VPN on
-// the active network and a detected cheat travel in the report.
+// with the pinned key. Before each report the companion app must still be installed and a user id
+// known; the country, a VPN on the active network and a detected cheat travel in the report.
+//
+// A report that does not arrive for a transport reason (no connection, no answer in time, a
+// server error) waits in the outbox in the data folder and is sent again, with the same body and
+// eventValidationId, after 2, 4, ... 64 s; a report the server answered with a refusal is not.
+// A host whose key was refused gets nothing more in this run: reports for it wait.
 
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "platform/engine/NonOwning.h"
 #include "state/AdvertisementInfo.h"
 #include "state/PurchaseInfo.h"
 #include "platform/engine/Routine.h"
+#include "platform/net/HttpClient.h"
 #include "state/PlayerTokenData.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
 #include "rewards/PlumoPostRequestData.h"
 #include "rewards/PlumoUser.h"
+#include "rewards/ReportOutbox.h"
 #include "toolbox/events/GameEvent.h"
 #include "toolbox/events/Singleton.h"
 
@@ -62,6 +71,18 @@ public:
     const std::string& DeviceKeyId() const { return deviceKeyId; }
     const std::string& Country() const { return country; }
 
+    // The IP echo's answer when it is an IPv4 or IPv6 address and nothing else.
+    static std::optional<std::string> IpAddressOf(std::string_view reply);
+    // Country codes are short letter codes ("DE", "USA").
+    static bool IsCountryCode(const std::string& code);
+
+    // Most reports kept while undeliverable; read when the outbox is first used.
+    std::size_t outboxCapacity = ReportOutbox::kDefaultCapacity;
+    // A report without an answer in this time waits in the outbox.
+    double reportTimeoutSeconds = 30;
+    /// Main thread. The outbox ("report-outbox.json" in the data folder), read on first use.
+    ReportOutbox& Outbox();
+
 protected:
     bool hasPlumoApp = false;
     std::string offerKeyId;
@@ -82,8 +103,22 @@ private:
         double revenue;
         std::string adSource, adType, adUnitID, currency, extraValue;
     };
+    // What became of one POST of a report.
+    enum class Delivery { Delivered, Refused, KeyRefused, Unreachable };
+
     void SendAdPostRequest(const ads::AdvertisementInfo* info);
     engine::Routine Upload(Report report);
+    // Posts `body` to `uri` with the pinned-key check; nothing (and a logged error) when the
+    // request cannot be made.
+    std::shared_ptr<net::HttpOperation> Post(const std::string& uri, const std::string& body);
+    // Judges a result, bars a host whose key was refused and logs what happened.
+    Delivery Judge(const std::string& uri, const net::HttpResult& result);
+    void Wait(WaitingReport report);
+    engine::Routine SendWaiting();
+
+    std::unique_ptr<ReportOutbox> outbox_;
+    std::set<std::string> barredHosts_;  // scheme, host and port of servers whose key was refused
+    bool sendingWaiting_ = false;
     engine::Routine SetCountry();
     void StartCountryLookup();
 };

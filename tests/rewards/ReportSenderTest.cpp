@@ -1,12 +1,18 @@
+#include <filesystem>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "NetTestSupport.h"
 #include "state/AdvertisementInfo.h"
 #include "RewardsFixture.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/net/HttpClient.h"
 #include "rewards/PlumoCryptor.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
@@ -28,6 +34,11 @@ struct ReportServer {
                                                crypto::Base64Decode(request.body));
             std::lock_guard lock(mutex);
             received.push_back({request.path, request.get_header_value("Content-Type"), crypto::AsText(plain)});
+            if (static_cast<int>(received.size()) <= failFirst) {
+                if (hang) std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the client's time-out
+                response.status = 503;
+                return;
+            }
             response.set_content("ok", "text/plain");
         };
         https.Http().Post("/v1/encEvent", take);
@@ -38,10 +49,18 @@ struct ReportServer {
         std::lock_guard lock(mutex);
         return received;
     }
+    // The requests up to `count` get a 503, or no answer in time with `hanging`.
+    void FailFirst(int count, bool hanging = false) {
+        std::lock_guard lock(mutex);
+        failFirst = count;
+        hang = hanging;
+    }
     nettest::TlsIdentity identity;
     nettest::TestServer https;
     std::mutex mutex;
     std::vector<Received> received;
+    int failFirst = 0;  // requests answered 503 (or late) before the first 200
+    bool hang = false;
 };
 
 // The public-IP echo and the geolocation service, answering as told.
@@ -126,6 +145,9 @@ protected:
             if (next != fragments.end() && line.text.find(*next) != std::string::npos) ++next;
         return next == fragments.end();
     }
+
+    std::filesystem::path OutboxFile() { return run.DataDir() / "report-outbox.json"; }
+    static std::string IdOf(const std::string& json) { return nlohmann::json::parse(json)["eventValidationId"]; }
 
     ReportServer server;
     LookupServer lookups;
@@ -278,6 +300,12 @@ TEST_F(ReportSender, AServerWithAnotherKeyIsRefusedAndGetsNothing) {
     for (const auto& line : run.Logs().Lines())
         errorLogged |= line.level == engine::LogLevel::Error && line.text.starts_with("[PlumoPostRequestSender] ");
     EXPECT_TRUE(errorLogged);
+    // The report waits, and nothing more goes to that server in this run.
+    EXPECT_EQ(sender->Outbox().Size(), 1u);
+    run.Step(60 * 140);
+    Settle();
+    EXPECT_EQ(run.Logs().Count("[CertificateHandler] return false"), 1);
+    EXPECT_EQ(sender->Outbox().Size(), 1u);
 }
 
 TEST_F(ReportSender, AdReportsCarryTheLastAdOrNotSet) {
@@ -353,3 +381,71 @@ TEST_F(ReportSender, CountryLookupsStoreOnlyWhatCameFromAValidAnswer) {
 }
 
 }  // namespace
+
+// A report that meets no connection, no answer or a server error waits in the outbox, and the
+// log says which; it goes again, as the same report, once the server takes it.
+TEST_F(ReportSender, AReportThatCannotBeSentWaitsAndGoesAgainWithTheSameId) {
+    nettest::SilentServer silent;
+    struct Case {
+        const char* what;
+        std::string uri;
+        int serverErrors;  // requests the server takes and does not answer with 200
+        const char* logged;
+        bool hanging = false;
+    };
+    const Case cases[] = {
+        {"refused connection", "https://127.0.0.1:1/v1/encEvent", 0, "connect to"},
+        {"no answer", "https://127.0.0.1:" + std::to_string(silent.Port()) + "/v1/encEvent", 0, "imed out"},
+        {"server errors", server.https.Url("/v1/encEvent"), 2, "HTTP error 503"},
+        {"accepted and not answered", server.https.Url("/v1/encEvent"), 1, "imed out", true},
+    };
+    StartCompanionUser();
+    size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.Logs().Clear();
+        sender->reportTimeoutSeconds = 1;  // for the failure; the send that works has all the time it needs
+        server.FailFirst(static_cast<int>(before) + c.serverErrors, c.hanging);
+        postRequestData->SetConfig({c.uri});
+        sender->SendPostRequest("score", 500, c.what);
+        ASSERT_TRUE(nettest::StepUntil(run, [&] { return sender->Outbox().Size() == 1; }, 20));
+        engine::FileWriter::Current()->Settle(OutboxFile());
+        ASSERT_TRUE(std::filesystem::exists(OutboxFile()));
+        EXPECT_TRUE(run.Logs().Contains("The report was not delivered")) << run.Logs().Joined();
+        EXPECT_TRUE(run.Logs().Contains(c.logged)) << run.Logs().Joined();
+        EXPECT_FALSE(run.Logs().Contains("certificate")) << run.Logs().Joined();
+        const std::string waiting = sender->Outbox().Front().eventValidationId;
+
+        sender->reportTimeoutSeconds = 30;
+        postRequestData->SetConfig({server.https.Url("/v1/encEvent")});
+        ASSERT_TRUE(nettest::StepUntil(run, [&] { return sender->Outbox().Empty(); }, 30));
+        EXPECT_FALSE(std::filesystem::exists(OutboxFile()));
+        auto reports = server.Reports();
+        ASSERT_EQ(reports.size(), before + c.serverErrors + 1);
+        for (size_t i = before; i < reports.size(); ++i) EXPECT_EQ(IdOf(reports[i].json), waiting);
+        EXPECT_TRUE(run.Logs().Contains("A waiting report was delivered: " + waiting));
+        before = reports.size();
+    }
+}
+
+// Waiting reports outlive the app: the next start sends them.
+TEST_F(ReportSender, WaitingReportsAreSentAfterARestart) {
+    StartCompanionUser();
+    postRequestData->SetConfig({"https://127.0.0.1:1/v1/encEvent"});
+    sender->SendPostRequest("score", 500, "first");
+    sender->SendPostRequest("score", 1000, "second");
+    ASSERT_TRUE(nettest::StepUntil(run, [&] { return sender->Outbox().Size() == 2; }));
+    const auto waiting = sender->Outbox().Reports();
+    Settle();
+
+    run.Restart();
+    MakeAssets();
+    postRequestData->SetConfig({server.https.Url("/v1/encEvent")});
+    StartCompanionUser();
+    ASSERT_TRUE(WaitForReports(2));
+    auto reports = server.Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(IdOf(reports[0].json), waiting[0].eventValidationId);
+    EXPECT_EQ(IdOf(reports[1].json), waiting[1].eventValidationId);
+    EXPECT_NE(reports[0].json.find("\"extraValue\":\"first\""), std::string::npos);
+}

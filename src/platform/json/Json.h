@@ -5,12 +5,15 @@
 // ParseJson refuses a text longer than a size limit and values nested deeper than a depth limit
 // before anything is built from them, so that no text can exhaust the stack or the memory of a
 // later copy, dump or destruction. Every such text goes through it; nothing calls Json::parse.
+// Its time is linear in the length of the text, whatever its shape.
 
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +50,11 @@ struct ParseLimits {
 Json ParseJson(std::string_view text, const ParseLimits& limits = {});
 // The same without throwing: nothing on failure, and the reason in `error` when given.
 std::optional<Json> TryParseJson(std::string_view text, std::string* error = nullptr, const ParseLimits& limits = {});
+
+// An object of `members` in their order, built in time linear in their number; a repeated key
+// keeps its first place and its last value, as in a parsed text. (Json's operator[] finds a key by
+// walking the members, so filling a large object through it takes quadratic time.)
+Json ObjectOf(std::vector<std::pair<std::string, Json>> members);
 
 // A short text of a value for messages: scalars as JSON (long texts cut), arrays and objects by
 // their size only, so that a huge or deep value is never written out whole.

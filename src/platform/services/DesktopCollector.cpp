@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -22,28 +25,45 @@ using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
 Json ToJson(const CollectedEvent& e) {
-    Json params = Json::object();
-    for (const auto& [key, value] : e.params)
+    std::vector<std::pair<std::string, Json>> params;
+    params.reserve(e.params.size());
+    for (const auto& param : e.params)
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::monostate>) params[key] = nullptr;
-                else params[key] = v;
+                if constexpr (std::is_same_v<V, std::monostate>) params.emplace_back(param.first, nullptr);
+                else params.emplace_back(param.first, v);
             },
-            value);
-    return Json{{"sequence", e.seq}, {"service", e.service}, {"name", e.name}, {"parameters", std::move(params)}, {"time", e.time}};
+            param.second);
+    return Json{{"sequence", e.seq},
+                {"service", e.service},
+                {"name", e.name},
+                {"parameters", records::ObjectOf(std::move(params))},
+                {"time", e.time}};
 }
 
-// An event of the spool file, or nothing when the line is not one.
+// Sequence numbers go up by one from the largest one kept; this leaves them room to do so.
+constexpr std::int64_t kLargestSequence = std::numeric_limits<std::int64_t>::max() / 2;
+// Seconds since the epoch of the year 10000.
+constexpr double kLatestTime = 253402300800.0;
+
+// An event of the spool file, or nothing when the line is not one (values out of range included).
 std::optional<CollectedEvent> FromJson(const Json& j) {
     if (!j.is_object() || !j.contains("sequence") || !j["sequence"].is_number_integer() || !j.contains("service") ||
         !j["service"].is_string() || !j.contains("name") || !j["name"].is_string())
         return std::nullopt;
+    const Json& seq = j["sequence"];
+    if (seq.is_number_unsigned() ? seq.get<std::uint64_t>() > static_cast<std::uint64_t>(kLargestSequence)
+                                 : seq.get<std::int64_t>() < 0)
+        return std::nullopt;
     CollectedEvent e;
-    e.seq = j["sequence"].get<std::int64_t>();
+    e.seq = seq.get<std::int64_t>();
     e.service = j["service"].get<std::string>();
     e.name = j["name"].get<std::string>();
-    if (j.contains("time") && j["time"].is_number()) e.time = j["time"].get<double>();
+    if (j.contains("time") && j["time"].is_number()) {
+        e.time = j["time"].get<double>();
+        if (!(e.time >= 0 && e.time < kLatestTime)) return std::nullopt;
+    }
     if (j.contains("parameters") && j["parameters"].is_object())
         for (const auto& [key, v] : j["parameters"].items()) {
             if (v.is_string()) e.params.emplace_back(key, v.get<std::string>());
@@ -55,6 +75,13 @@ std::optional<CollectedEvent> FromJson(const Json& j) {
     return e;
 }
 
+}  // namespace
+
+std::optional<CollectedEvent> DesktopCollector::ReadSpoolLine(std::string_view line) {
+    return FromJson(records::ParseJson(line));
+}
+
+namespace {
 double NowSeconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -162,7 +189,7 @@ void DesktopCollector::LoadSpool() {
             if (line.empty()) continue;
             std::optional<CollectedEvent> e;
             try {
-                e = FromJson(records::ParseJson(line));
+                e = ReadSpoolLine(line);
             } catch (const records::JsonError&) {
             }
             if (e) kept_.push_back(std::move(*e));
@@ -210,7 +237,7 @@ void DesktopCollector::Run() {
                 if (!stop_ && reachable_ && total() < options_.batchSize) {
                     // A partial batch goes once its oldest event has waited the flush time.
                     const double oldest = kept_.empty() ? incoming_.front().time : kept_.front().time;
-                    const double wait = std::max(0.0, options_.flushSeconds - (NowSeconds() - oldest));
+                    const double wait = std::clamp(options_.flushSeconds - (NowSeconds() - oldest), 0.0, options_.flushSeconds);
                     auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
                     changed_.wait_until(lock, flushAt, [&] { return stop_ || total() >= options_.batchSize; });
                 }

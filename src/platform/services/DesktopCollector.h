@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -83,6 +85,9 @@ public:
 
     // The batch body: {"device","events":[{"sequence","service","name","parameters","time"},...]}.
     std::string BatchBody(const std::vector<CollectedEvent>& events) const;
+    // One line of the spool file; nothing when it is not an event or a value is out of range.
+    // Throws records::JsonError when the line is not JSON.
+    static std::optional<CollectedEvent> ReadSpoolLine(std::string_view line);
 
 private:
     void Run();

@@ -13,8 +13,8 @@ long long Number(int v) { return v; }
 void DesktopGameAnalytics::Send(const char* name, CollectedFields fields, const CustomFields* custom) const {
     if (!initialized_) return;  // the service drops what comes before its start
     if (custom)
-        for (const auto& [key, value] : *custom)
-            std::visit([&](const auto& v) { fields.emplace_back("custom." + key, CollectedValue(v)); }, value);
+        for (const auto& field : *custom)
+            std::visit([&](const auto& v) { fields.emplace_back("custom." + field.first, CollectedValue(v)); }, field.second);
     DesktopCollector::Shared().Submit(kCollector, name, std::move(fields));
 }
 

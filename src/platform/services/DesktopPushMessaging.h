@@ -23,11 +23,14 @@ public:
     int AddMessageReceivedListener(std::function<void(const PushMessage&)> listener) override;
     void RemoveMessageReceivedListener(int id) override { messageListeners_.RemoveListener(id); }
 
+    /// Main thread. Hands the messages of a reply of the push service that are newer than the
+    /// last one to the listeners; a reply that is not JSON is logged, other shapes are skipped.
+    void Deliver(const std::string& body);
+
 private:
     void SendToken(int id) const;
     void StartPolling();
     void Poll();
-    void Deliver(const std::string& body);
 
     std::map<int, std::function<void(const std::string&)>> tokenListeners_;
     int nextTokenListener_ = 0;

@@ -40,8 +40,8 @@ public:
     };
 
     /// Any thread; blocks. The network time in UTC; nothing when no server name resolves.
-    /// Throws NtpError when a resolved server does not answer in time, answers with a datagram
-    /// that is short, from another address or without a transmit time, or a socket call fails.
+    /// Throws NtpError when a resolved server does not answer in time, answers from another
+    /// address or with a reply that ReadReply refuses, or a socket call fails.
     static std::optional<engine::SystemTime> GetCurrentUtcTime(const Settings& settings);
     /// Main thread; blocks. The same from the profile's servers, in local time.
     static std::optional<engine::SystemTime> GetCurrentTime();
@@ -49,6 +49,11 @@ public:
     /// The server's transmit time of a 48-byte reply, in UTC. Throws NtpError for a shorter
     /// reply or a zero transmit time.
     static engine::SystemTime ReadTransmitTime(std::span<const std::uint8_t> reply);
+    /// The server's transmit time of the reply to a request that carried `sent` as its transmit
+    /// time, in UTC. Throws NtpError for what a client must refuse: a reply not from a server
+    /// (mode 4), of stratum 0 (a refusal) or above 15, with leap indicator 3 (clock not
+    /// synchronised), whose originate time is not `sent`, short or without a transmit time.
+    static engine::SystemTime ReadReply(std::span<const std::uint8_t> reply, std::uint64_t sent);
 };
 
 }  // namespace Norra::Toolbox

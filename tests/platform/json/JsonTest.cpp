@@ -52,6 +52,53 @@ TEST(ParseJson, RefusesTextsBeyondItsDepthAndSizeLimits) {
     EXPECT_FALSE(records::TryParseJson("[1,2,3,4]", nullptr, tight));
 }
 
+std::string ManyKeys(int count, const std::string& tail = "") {
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    return text + tail + "\"last\":true}";
+}
+
+std::string EmptyObjects(int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+    return text + "]";
+}
+
+// The value is the one the library's own parser builds: members in text order, a repeated key in
+// its first place with its last value, in small and in large objects alike.
+TEST(ParseJson, BuildsTheSameValueAsTheLibrary) {
+    const std::string cases[] = {
+        R"({"b":1,"a":[true,null,-2,18446744073709551615,1.5e300,"\u00e9"],"b":{"c":{}}})",
+        R"([{},[],{"":""},[[{"x":[1]}]]])",
+        ManyKeys(3000, R"("k5":"again","k2999":[1],)"),  // the library's own parse is quadratic in keys
+        EmptyObjects(200000),
+        R"("text")",
+        "-0.0",
+    };
+    for (const auto& text : cases) {
+        auto ours = records::ParseJson(text);
+        auto theirs = records::Json::parse(text);
+        EXPECT_EQ(ours, theirs) << text.substr(0, 60);
+        EXPECT_EQ(ours.dump(), theirs.dump()) << text.substr(0, 60);
+    }
+    auto many = records::ParseJson(ManyKeys(70000, R"("k5":"again",)"));
+    EXPECT_EQ(many.size(), 70001u);
+    EXPECT_EQ(many["k5"], "again");
+    EXPECT_EQ(std::next(many.begin(), 5).key(), "k5");
+    EXPECT_EQ(many.items().begin().key(), "k0");
+}
+
+TEST(ObjectOf, KeepsFirstPlaceAndLastValueOfARepeatedKey) {
+    std::vector<std::pair<std::string, records::Json>> members;
+    for (int i = 0; i < 1000; ++i) members.emplace_back("k" + std::to_string(i % 700), i);
+    auto object = records::ObjectOf(members);
+    ASSERT_EQ(object.size(), 700u);
+    EXPECT_EQ(object.begin().key(), "k0");
+    EXPECT_EQ(object["k0"], 700);
+    EXPECT_EQ(object["k699"], 699);
+    EXPECT_EQ(records::ObjectOf({{"b", 1}, {"a", 2}, {"b", 3}}).dump(), R"({"b":3,"a":2})");
+}
+
 struct Holder {
     std::vector<int> list;
     float speed = 1;

@@ -119,6 +119,30 @@ TEST(DesktopCollector, DamagedSpoolLinesAreLeftOutAndTheFileKeptAside) {
     EXPECT_EQ(aside, 1);
 }
 
+// Numbers the collector goes on counting from, or waits on, are damaged lines when out of range.
+TEST(DesktopCollector, SpoolValuesOutOfRangeAreDamagedLines) {
+    testsupport::TempDir dir;
+    engine::HeadlessRunner run;
+    const char* lines[] = {
+        R"({"sequence":9223372036854775807,"service":"social","name":"max","parameters":{}})",
+        R"({"sequence":18446744073709551615,"service":"social","name":"unsigned","parameters":{}})",
+        R"({"sequence":-1,"service":"social","name":"negative","parameters":{}})",
+        R"({"sequence":6,"service":"social","name":"far","parameters":{},"time":1e308})",
+        R"({"sequence":7,"service":"social","name":"before","parameters":{},"time":-1e308})",
+        R"({"sequence":8,"service":"social","name":"good","parameters":{"a":1},"time":1700000000.5})",
+    };
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\n";
+    engine::Files::WriteAllTextAtomic(dir / "spool.jsonl", text);
+    FakeCollector fake;
+    DesktopCollector c(Quick(dir / "spool.jsonl"), fake.Transport(), nullptr);
+    c.Submit("social", "next", {});
+    ASSERT_TRUE(c.WaitUntilSent(5));
+    ASSERT_EQ(fake.names, (std::vector<std::string>{"good", "next"}));
+    EXPECT_TRUE(run.Logs().Contains("5 damaged lines left out"));
+    EXPECT_GT(fake.taken[1].second, fake.taken[0].second);
+}
+
 TEST(DesktopCollector, ABatchTheCollectorRefusesIsDroppedAndTheRestGoesOn) {
     testsupport::TempDir dir;
     engine::HeadlessRunner run;

@@ -32,14 +32,15 @@ struct FakePing final : PingProbe {
 };
 
 // A loopback UDP responder for one request: answers with `reply`, from its own socket or from
-// another one.
+// another one, its originate time the request's transmit time unless `keepOriginate`.
 class FakeNtpServer {
 public:
-    explicit FakeNtpServer(std::vector<std::uint8_t> reply, bool answer = true, bool fromOtherSocket = false)
+    explicit FakeNtpServer(std::vector<std::uint8_t> reply, bool answer = true, bool fromOtherSocket = false,
+                           bool keepOriginate = false)
         : reply_(std::move(reply)) {
         fd_ = Bound(&port_);
         other_ = Bound(nullptr);
-        thread_ = std::thread([this, answer, fromOtherSocket] {
+        thread_ = std::thread([this, answer, fromOtherSocket, keepOriginate] {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 5000) != 1) return;
             std::uint8_t request[128];
@@ -47,6 +48,7 @@ public:
             socklen_t len = sizeof from;
             const ssize_t n = recvfrom(fd_, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &len);
             if (n > 0) firstByte = request[0], requestSize = static_cast<int>(n);
+            if (n >= 48 && reply_.size() >= 32 && !keepOriginate) std::copy(request + 40, request + 48, reply_.begin() + 24);
             if (answer)
                 sendto(fromOtherSocket ? other_ : fd_, reply_.data(), reply_.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
         });
@@ -79,6 +81,7 @@ private:
 std::vector<std::uint8_t> NtpReply(std::uint32_t seconds, std::uint32_t fraction, size_t size = 48) {
     std::vector<std::uint8_t> r(size, 0);
     r[0] = 0x1C;  // version 3, server
+    r[1] = 1;     // stratum: a primary reference
     const auto put = [&r](size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             if (at + i < r.size()) r[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
@@ -139,6 +142,13 @@ TEST(InternetTime, TransmitTimeIsReadFromTheReply) {
     EXPECT_EQ(InternetTime::ReadTransmitTime(NtpReply(kNewYear2024, 0xFFFFFFFFu)), kNewYear2024Utc + milliseconds(499));
     EXPECT_THROW(InternetTime::ReadTransmitTime(NtpReply(kNewYear2024, 1, 47)), NtpError);
     EXPECT_THROW(InternetTime::ReadTransmitTime(NtpReply(0, 0)), NtpError);
+    // The edges a client still takes: stratum 15, a leap second announced, originate as sent.
+    auto reply = NtpReply(kNewYear2024, 0x80000000u);
+    reply[0] = 0x9C;  // leap indicator 2
+    reply[1] = 15;
+    for (int i = 0; i < 8; ++i) reply[24 + i] = static_cast<std::uint8_t>(0xA0 + i);
+    EXPECT_EQ(InternetTime::ReadReply(reply, 0xA0A1A2A3A4A5A6A7u), kNewYear2024Utc);
+    EXPECT_THROW(InternetTime::ReadReply(reply, 0xA0A1A2A3A4A5A6A6u), NtpError);
 }
 
 TEST(InternetTime, QueryAsksTheLastResolvableServerAndReadsItsAnswer) {
@@ -166,15 +176,27 @@ TEST(InternetTime, UnusableRepliesFailTheQuery) {
         std::vector<std::uint8_t> reply;
         bool answer, fromOtherSocket;
         const char* error;
+        bool keepOriginate = false;
+    };
+    auto with = [](std::size_t at, std::uint8_t value) {
+        auto reply = NtpReply(kNewYear2024, 1);
+        reply[at] = value;
+        return reply;
     };
     const Case cases[] = {
         {"short", NtpReply(kNewYear2024, 1, 20), true, false, "too short"},
         {"zero transmit time", NtpReply(0, 0), true, false, "no transmit time"},
         {"from another address", NtpReply(kNewYear2024, 1), true, true, "no answer within 300 ms"},
         {"silent", {}, false, false, "no answer within 300 ms"},
+        {"client mode", with(0, 0x1B), true, false, "not from a server (mode 3)"},
+        {"broadcast mode", with(0, 0x1D), true, false, "not from a server (mode 5)"},
+        {"kiss of death", with(1, 0), true, false, "refused the request (stratum 0)"},
+        {"stratum 16", with(1, 16), true, false, "not synchronised (stratum 16)"},
+        {"leap indicator 3", with(0, 0xDC), true, false, "leap indicator 3"},
+        {"originate not ours", NtpReply(kNewYear2024, 1), true, false, "does not answer our request", true},
     };
     for (const Case& c : cases) {
-        FakeNtpServer server(c.reply, c.answer, c.fromOtherSocket);
+        FakeNtpServer server(c.reply, c.answer, c.fromOtherSocket, c.keepOriginate);
         // Replies that come are waited for long enough for a slow machine; the others time out.
         const int timeoutMs = c.answer && !c.fromOtherSocket ? 3000 : 300;
         try {
