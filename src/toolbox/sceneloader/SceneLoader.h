@@ -2,9 +2,9 @@
 // Loads the game's scenes next to the permanent first scene, unloading chosen scenes first, and
 // optionally behind a full-screen transition that stays up for at least transitionScreenTime.
 //
-// Every load holds the new scene back until it is ready, waits 0.5 s more (or until the
-// transition has been up for transitionScreenTime + 0.5 s), then activates it and runs its
-// closing steps. A scene that cannot be loaded is logged and the transition is cleared.
+// Every load holds the new scene back until it is ready, waits activationDelay more (or until the
+// transition has been up for transitionScreenTime + activationDelay), then activates it and runs
+// its closing steps. A scene that cannot be loaded is logged and the transition is cleared.
 
 #include <functional>
 #include <string>
@@ -29,6 +29,8 @@ public:
     Norra::Toolbox::GameEvent* onMainMenuLoaded = nullptr;
     Norra::Toolbox::GameEvent* onGamePlayLoaded = nullptr;
     float transitionScreenTime = 2.f;
+    // The fixed wait every load makes once it is ready, before it activates.
+    float activationDelay = 0.5f;
 
     // Starts loading the loading scene.
     void Awake() override;
