@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev fontconfig libfontconfig-dev fonts-dejavu-core
+  libnotify-dev
   xvfb xauth mold
 )
 

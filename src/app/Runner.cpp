@@ -16,12 +16,15 @@
 #include "platform/engine/FrameStats.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Draw.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/DesktopDevice.h"
 #include "platform/ui/UISystem.h"
 #include "toolbox/sceneloader/GlobalSettingsManager.h"
@@ -39,6 +42,18 @@ std::filesystem::path DefaultDataDir() {
 
 namespace {
 enum class SessionEnd { Done, NoDisplay };
+
+// The device's notch and rounded corners: the screen facts' safe area leaves them out, and an
+// overlay above everything paints them black, as the phone's glass would show them.
+void SimulateCutout(const services::DeviceSafeArea& area) {
+    if (!area.simulate) return;
+    engine::ScreenCutout& cutout = engine::Screen::State().cutout;
+    cutout = {static_cast<float>(area.top), static_cast<float>(area.bottom), static_cast<float>(area.left),
+              static_cast<float>(area.right), static_cast<float>(area.notchWidth), static_cast<float>(area.cornerRadius)};
+    render::RenderSystem::Get().AddOverlay(1 << 20, [](render::DrawList& list, const render::Viewport& viewport) {
+        render::DrawCutout(list, viewport, engine::Screen::State().cutout);
+    });
+}
 
 // The scene a frame is booked under: the last one loaded that is still open.
 std::string TopScenePath() {
@@ -74,6 +89,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     wo.headless = headless;
     engine::World world(wo);
     RegisterScenes();
+    SimulateCutout(services::DesktopDevice::Current().safeArea);
     const render::PresentationOptions window;
     if (headless) {
         render::UpdateScreenFacts(window.width, window.height);  // the picture a window would show
@@ -145,6 +161,7 @@ void ApplyDeviceOptions(const RunOptions& options) {
     auto& device = services::DesktopDevice::Current();
     if (options.companionInstalled) device.SetCompanionInstalled(*options.companionInstalled);
     if (options.vpn) device.SetVpn(*options.vpn);
+    if (options.notch) device.safeArea.simulate = *options.notch;
     for (const auto& extra : options.launchExtras) device.PutLaunchExtra(extra);
 }
 

@@ -32,6 +32,7 @@ struct RunOptions {
     std::filesystem::path deviceFile;
     std::optional<bool> companionInstalled;
     std::optional<bool> vpn;
+    std::optional<bool> notch;  // simulate the device's notch and rounded corners
     std::vector<std::string> launchExtras;  // KEY=VALUE
     // One of StandaloneSceneNames() to start in instead of the first scene; empty: the game.
     std::string startScene;

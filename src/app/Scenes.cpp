@@ -6,6 +6,7 @@
 #include "app/gameplay/GameplayScene.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/scenes/SceneBuilders.h"
+#include "app/scenes/UIKitPages.h"
 #include "persistence/KitSaveFiles.h"
 #include "platform/engine/Scene.h"
 
@@ -25,6 +26,7 @@ void RegisterScenes() {
     SceneManager::Register(std::string(PrivacyPolicyPopupScenePath), BuildPrivacyPolicyPopupScene);
     SceneManager::Register(std::string(ConsentPopupScenePath), BuildConsentPopupScene);
     RegisterKitGalleryPages();
+    RegisterUIKitGalleryPages();
     SceneManager::Register(std::string(KitGalleryScenePath), BuildKitGalleryScene);
     SceneManager::Register(std::string(GameplayScenePath), [](engine::Scene& scene) {
         BuildGameplayScene(scene);

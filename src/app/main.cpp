@@ -1,11 +1,13 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Runner.h"
 #include "app/Scenes.h"
 #include "chroma_version.h"
+#include "platform/services/DesktopLocalNotifications.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Chroma Climb - Color Bounce: tap to bounce the ball through the rings of its own colour."};
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"installed", "absent"}));
     bool vpnOn = false;
     auto* vpn = cli.add_flag("--vpn,!--no-vpn", vpnOn, "The active network is (or is not) a VPN for this run");
+    bool notchOn = false;
+    auto* notch = cli.add_flag("--notch,!--no-notch", notchOn,
+                               "Simulate (or not) the device's notch and rounded corners in the window");
     cli.add_option("--intent", intentExtras, "An extra of the launch intent, KEY=VALUE (repeatable)")
         ->check([](const std::string& extra) {
             auto eq = extra.find('=');
@@ -44,10 +49,23 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--scene", o.startScene, "Start in this scene instead of the game (KitGallery: the toolbox kit)")
         ->check(CLI::IsMember(app::StandaloneSceneNames()));
+    bool listNotifications = false;
+    cli.add_flag("--notifications", listNotifications, "List the scheduled notifications and when they come, then quit");
+    int openedFrom = 0;
+    auto* opened = cli.add_option("--opened-from-notification", openedFrom,
+                                  "Start as if notification ID (see --notifications) had been tapped");
     CLI11_PARSE(cli, argc, argv);
+    if (listNotifications) {
+        std::vector<std::string> lines;
+        bool ok = services::DesktopLocalNotifications::DescribeSchedule(dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir), lines);
+        for (const auto& line : lines) std::printf("%s\n", line.c_str());
+        return ok ? 0 : 1;
+    }
+    if (opened->count() > 0) services::DesktopLocalNotifications::SetOpenedFrom(openedFrom);
     o.deviceFile = device;
     if (!companion.empty()) o.companionInstalled = companion == "installed";
     if (vpn->count() > 0) o.vpn = vpnOn;
+    if (notch->count() > 0) o.notch = notchOn;
     o.launchExtras = intentExtras;
     o.dataDir = dataDir;
     o.configFile = config;

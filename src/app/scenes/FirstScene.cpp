@@ -277,6 +277,7 @@ void BuildFirstScene(engine::Scene& scene) {
     FillServiceSeams();
     AddSaveNotice(scene);
     AddAnalytics(scene);
+    AddNotifications(scene);
     AddStartup(scene);
     SceneObject::CreateIn(scene, "ArtWarmUp")->AddBehaviour<ArtWarmUp>();
 }

@@ -11,6 +11,7 @@
 #include "app/scenes/PanelKit.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
+#include "app/scenes/StarFlight.h"
 #include "app/scenes/UiKit.h"
 #include "gameplay/field/ObstacleSpawn.h"
 #include "meta/flow/GameUIController.h"
@@ -31,6 +32,8 @@ using render::Palette;
 namespace {
 constexpr int kPanelsSortingOrder = 10;   // over the run's labels
 constexpr int kContinuePrice = 100;
+constexpr int kEarnedStars = 20;  // flying stars of the extra-star reward
+constexpr int kSpentStars = 12;   // of a continue paid with stars
 constexpr Vector2 kWide{640, 150};
 constexpr Vector2 kLink{460, 100};
 
@@ -110,7 +113,8 @@ void MakeFinishPanel(SceneObject* canvas, GameUIController* ui, gameplay::ScoreD
 }
 
 // The pause button and the balance over the run's labels; the button shows while no panel does.
-void MakeRunButtons(SceneObject* canvas, GameUIController* ui) {
+// Returns the balance.
+SceneObject* MakeRunButtons(SceneObject* canvas, GameUIController* ui) {
     SceneObject* holder = ui::NewUIObject("PauseHolder", canvas);
     ui::RectTransform::Of(holder)->Stretch();
     ui::Button* pause = uikit::MakeButton(holder, "PauseBtn", "", {-445, 860}, {130, 130}, Palette::Panel);
@@ -124,7 +128,18 @@ void MakeRunButtons(SceneObject* canvas, GameUIController* ui) {
             if (*panel && (*panel)->ActiveSelf()) return false;
         return true;
     };
-    MakeBalanceCounter(canvas, {-220, 860}, {270, 90});
+    return MakeBalanceCounter(canvas, {-220, 860}, {270, 90})->Owner();
+}
+
+// Stars fly into the balance when the extra-star reward is paid, and out of it to the button
+// that paid a continue. The balance draws over the panels' dimming so that it can be seen.
+void AddStarFlights(SceneObject* canvas, GameUIController* ui, SceneObject* balance) {
+    balance->transform().SetAsLastSibling();
+    auto* earned = AddStarFlight(canvas, ui->rewardedEarnBtn->Owner(), balance, kEarnedStars);
+    ui->onStarsEarned.AddConfigured(earned, [earned] { earned->Begin(); });
+    SceneObject* pay = canvas->Find("ContinueWithStarPanel/ContinueStarBtn");
+    auto* spent = AddStarFlight(canvas, balance, pay, kSpentStars);
+    ui->onStarsSpent.AddConfigured(spent, [spent] { spent->Begin(); });
 }
 
 
@@ -169,12 +184,13 @@ void AddGameplayFlow(engine::Scene& scene) {
     ui->onContinueGameplay = meta.onContinueGameplay;
     ui->onStopGameplay = meta.onStopGameplay;
     ui->onClickedButton = GetFlowAssets().onClickedButton;
-    MakeRunButtons(canvas, ui);
+    SceneObject* balance = MakeRunButtons(canvas, ui);
     ui->ingamePanelBG = MakeDim(canvas, "IngamePanelBG", {0, 0, 0, 0.6f})->Owner();
     ui->finishPanelBG = MakeDim(canvas, "FinishPanelBG", {0.05f, 0.05f, 0.08f, 0.88f})->Owner();
     MakePausePanel(canvas, ui);
     MakeContinueOffers(canvas, ui);
     MakeFinishPanel(canvas, ui, run.scoreDataSO);
+    AddStarFlights(canvas, ui, balance);
     AddConnectionGate(scene);
 
     SceneObject* listeners = SceneObject::CreateIn(scene, "FlowListeners");

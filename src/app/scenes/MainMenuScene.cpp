@@ -11,6 +11,8 @@
 #include "meta/menu/MenuUIController.h"
 #include "platform/engine/Config.h"
 #include "platform/ui/BackKey.h"
+#include "toolbox/ui/CurvedText.h"
+#include "toolbox/ui/SafeArea.h"
 
 namespace app {
 
@@ -40,6 +42,21 @@ struct Column {
     }
 };
 
+// The title bends in an arch over the ring.
+void MakeCurvedTitle(SceneObject* panel, Vector2 position) {
+    ui::TextLabel* title = uikit::MakeTitle(panel, position);
+    auto* curved = title->Owner()->AddBehaviour<Norra::Toolbox::CurvedText>();
+    curved->curve = engine::AnimationCurve({{0, 0, 0, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, 0}});
+    curved->curveRadius = 70;
+}
+
+// A panel of the menu, inside the screen's safe area.
+SceneObject* MakeSafePanel(SceneObject* canvas, std::string name) {
+    SceneObject* panel = uikit::MakePanel(canvas, std::move(name));
+    panel->AddBehaviour<Norra::Toolbox::SafeArea>();
+    return panel;
+}
+
 void MakeBestScore(SceneObject* panel) {
     uikit::MakeLabel(panel, "BestCaption", "BEST", 40, {0, 280});
     ui::TextLabel* number = uikit::MakeLabel(panel, "BestScore", "0", 72, {0, 215});
@@ -51,11 +68,11 @@ void MakeBestScore(SceneObject* panel) {
 }
 
 void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
-    SceneObject* panel = uikit::MakePanel(canvas, "MenuPanel");
+    SceneObject* panel = MakeSafePanel(canvas, "MenuPanel");
     // A ring turning slowly behind the title.
     ui::Image* ring = uikit::MakeColorRing(panel, "TitleRing", {0, 610}, 380, -14);
     ring->SetColor({1, 1, 1, 0.45f});
-    uikit::MakeTitle(panel, {0, 610});
+    MakeCurvedTitle(panel, {0, 610});
     uikit::MakeLabel(panel, "Subtitle", "Color Bounce", 52, {0, 370});
     MakeBestScore(panel);
     Column column{120};
@@ -84,7 +101,7 @@ ui::Image* MakeSwitch(SceneObject* panel, const char* name, const char* caption,
 }
 
 void MakeSettingsPanel(SceneObject* canvas, MenuUIController* menu) {
-    SceneObject* panel = uikit::MakePanel(canvas, "SettingsPanel");
+    SceneObject* panel = MakeSafePanel(canvas, "SettingsPanel");
     uikit::MakeLabel(panel, "Title", "SETTINGS", 96, {0, 560})->SetBold(true);
     Column column{320};
     menu->musicToggleImg = MakeSwitch(panel, "MusicBtn", "MUSIC", Icon::MusicOn, column.Next(kWide), menu,
@@ -108,7 +125,7 @@ void MakeSettingsPanel(SceneObject* canvas, MenuUIController* menu) {
 }
 
 void MakeSpinPanel(SceneObject* canvas, MenuUIController* menu) {
-    SceneObject* panel = uikit::MakePanel(canvas, "SpinPanel");
+    SceneObject* panel = MakeSafePanel(canvas, "SpinPanel");
     uikit::MakeLabel(panel, "Title", "PRIZE WHEEL", 96, {0, 800})->SetBold(true);
     AddPrizeWheel(panel);
     ui::Button* back = uikit::MakeIconButton(panel, "SpinBackBtn", "BACK", Icon::Back, {0, -700}, kWide, Palette::Blue);

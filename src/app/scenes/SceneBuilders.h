@@ -30,6 +30,9 @@ void AddFreeSpinButton(engine::SceneObject* panel, engine::Vector2 position);
 // The start-up questions: the privacy policy and terms of use, and advertising consent.
 void BuildPrivacyPolicyPopupScene(engine::Scene& scene);
 void BuildConsentPopupScene(engine::Scene& scene);
+// The reminders: the notification manager with its back-ends, and the example sender pair that
+// schedules reminders when the game goes to the background and has them withdrawn on return.
+void AddNotifications(engine::Scene& scene);
 // The run's sounds and its panels: pause, the continue offers, the finish panel and the
 // no-connection popup.
 void AddGameplayFlow(engine::Scene& scene);

@@ -14,6 +14,7 @@
 #include "platform/ui/BackKey.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
+#include "toolbox/ui/FlowGridLayout.h"
 
 namespace app {
 
@@ -78,7 +79,7 @@ ShopItemView* MakeItem(SceneObject* content, int index, Norra::Toolbox::IntGameE
 // The scrolling grid of the items, clipped to its viewport.
 SceneObject* MakeGrid(SceneObject* canvas) {
     SceneObject* content = uikit::MakeVerticalScroll(canvas, "Items", {0, kViewportY}, kViewport);
-    auto* grid = content->AddBehaviour<ui::GridLayoutGroup>();
+    auto* grid = content->AddBehaviour<Norra::Toolbox::FlowGridLayout>();
     grid->cellSize = kCell;
     grid->spacing = {(kViewport.x - kColumns * kCell.x) / (kColumns + 1), 36};
     grid->padding = {0, 0, 20, 40};

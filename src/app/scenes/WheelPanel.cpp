@@ -10,6 +10,8 @@
 #include "app/scenes/BalanceCounter.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
+#include "app/scenes/StarFlight.h"
+#include "app/gameplay/RunPause.h"
 #include "app/scenes/UiKit.h"
 #include "meta/currency/StarAmountView.h"
 #include "platform/render/Art.h"
@@ -29,6 +31,7 @@ constexpr int kWheelPixels = 512;
 constexpr float kWheelSide = 780;
 constexpr Vector2 kWheelCentre{0, 120};
 constexpr float kPrizeSeconds = 2;
+constexpr int kPrizeStars = 16;
 
 // Sector i, in picture pixels (y down, angles clockwise), is centred 45 i degrees anticlockwise
 // of the top.
@@ -122,7 +125,7 @@ const std::vector<int>& WheelSectorStars() {
 meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     AddMetaSaveLoadManager(*panel->GetScene());  // saves of a menu loaded alone
     const MetaAssets meta = GetMetaAssets();
-    MakeBalanceCounter(panel, {0, 650});
+    meta::StarAmountView* counter = MakeBalanceCounter(panel, {0, 650});
     ui::Image* wheel = uikit::MakeImage(panel, "Wheel", WheelSprite(), kWheelCentre, {kWheelSide, kWheelSide});
     WriteSectorStars(wheel->Owner());
     uikit::MakeImage(panel, "Pointer", PointerSprite(), {0, kWheelCentre.y + kWheelSide / 2 - 10}, {96, 120});
@@ -140,6 +143,9 @@ meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     button->onClick.AddConfigured(spin, [spin] { spin->OnStartSpinBtnClicked(); });
     spin->spinBtn = button;
     spin->prizePopUp = MakePrizePopUp(panel, spin);
+    // The prize's stars fly from the popup into the balance.
+    auto* flight = AddStarFlight(panel, spin->prizePopUpText->Owner(), counter->Owner(), kPrizeStars);
+    spin->prizePopUp->AddBehaviour<OnShown>()->onShown = [flight] { flight->Begin(); };
     AddConnectionGate(*panel->GetScene());
     return spin;
 }

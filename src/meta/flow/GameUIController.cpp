@@ -88,6 +88,7 @@ void GameUIController::OnContinueWithStarBtnClicked() {
     if (!Press()) return;
     if (hasContinuedGame || !continueWithStarPanel || !continueWithStarPanel->ActiveSelf()) return;
     currencyDataSO->SetStarAmount(currencyDataSO->StarAmount() - continuePrice);
+    onStarsSpent.Invoke();
     DoContinue();
 }
 
@@ -133,6 +134,7 @@ void GameUIController::DoRewardedEarn() {
     _earned = true;
     currencyDataSO->SetStarAmount(currencyDataSO->StarAmount() + _rewardedPrizeAmount);
     if (rewardedEarnBtn) rewardedEarnBtn->SetInteractable(false);
+    onStarsEarned.Invoke();
 }
 
 void GameUIController::OnRetryBtnClicked() {

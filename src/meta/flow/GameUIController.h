@@ -12,6 +12,7 @@
 #include "state/CurrencyDataSO.h"
 #include "meta/kit/OneTap.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Response.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
 #include "toolbox/events/GameEvent.h"
@@ -38,6 +39,9 @@ public:
     engine::Ref<ui::Button> rewardedEarnBtn;
     engine::Ref<ui::TextLabel> continuePriceText;
     engine::Ref<ui::TextLabel> rewardedEarnPrizeText;
+    // After the extra-star reward is paid, and after a continue is paid with stars.
+    engine::Response<> onStarsEarned;
+    engine::Response<> onStarsSpent;
     int continuePrice = 100;
     bool hasContinuedGame = false;
 

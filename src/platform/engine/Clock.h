@@ -3,6 +3,7 @@
 // The running world's clock is reached through Clock::Current(); tests install a FakeClock.
 
 #include <chrono>
+#include <functional>
 
 namespace engine {
 
@@ -20,6 +21,12 @@ public:
 
     // Local wall-clock time: UTC shifted by the zone's offset.
     SystemTime LocalNow() const { auto now = UtcNow(); return now + UtcOffset(now); }
+    // The instant whose local wall-clock time is `local`. A time that a daylight-saving change
+    // skips comes out an offset change later; one that it repeats, as the later instant.
+    SystemTime LocalToUtc(SystemTime local) const {
+        SystemTime guess = local - UtcOffset(local);
+        return local - UtcOffset(guess);
+    }
 
     // The running world's clock, or the system clock when no world runs.
     static Clock& Current();
@@ -38,7 +45,7 @@ public:
     explicit FakeClock(SystemTime start = SystemTime(std::chrono::seconds(1798761600)))  // 2027-01-01 UTC
         : now_(start) {}
     SystemTime UtcNow() const override { return now_; }
-    std::chrono::seconds UtcOffset(SystemTime) const override { return offset_; }
+    std::chrono::seconds UtcOffset(SystemTime at) const override { return zone_ ? zone_(at) : offset_; }
     double MonotonicSeconds() const override { return monotonic_; }
 
     void Advance(double seconds) {
@@ -47,11 +54,17 @@ public:
     }
     // Moves the wall clock only (a user changing the device time).
     void SetUtcNow(SystemTime t) { now_ = t; }
-    void SetUtcOffset(std::chrono::seconds offset) { offset_ = offset; }
+    void SetUtcOffset(std::chrono::seconds offset) {
+        offset_ = offset;
+        zone_ = nullptr;
+    }
+    // A zone whose offset depends on the instant (daylight saving).
+    void SetZone(std::function<std::chrono::seconds(SystemTime utc)> zone) { zone_ = std::move(zone); }
 
 private:
     SystemTime now_;
     std::chrono::seconds offset_{0};
+    std::function<std::chrono::seconds(SystemTime)> zone_;
     double monotonic_ = 0;
 };
 

@@ -40,4 +40,11 @@ int Screen::SleepTimeout() { return State().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { State().sleepTimeout = value; }
 ScreenState& Screen::State() { return World::Current().ScreenData(); }
 
+Rect Screen::SafeAreaOf(int width, int height, const ScreenCutout& cutout) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float left = Mathf::Clamp(cutout.left, 0.f, w), bottom = Mathf::Clamp(cutout.bottom, 0.f, h);
+    const float right = Mathf::Clamp(cutout.right, 0.f, w - left), top = Mathf::Clamp(cutout.top, 0.f, h - bottom);
+    return {left, bottom, w - left - right, h - bottom - top};
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 
 namespace input {
 
@@ -93,6 +94,8 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         step.action = pointerAction;
         return step;
     }
+    if ((action == "background" || action == "foreground") && words.size() == 3)
+        return StepAt(atFrame, *when, action == "background" ? ScriptStep::Action::Background : ScriptStep::Action::Foreground);
     if (action == "key" && words.size() == 4) {
         auto key = ParseKey(words[3]);
         if (!key) {
@@ -101,7 +104,7 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         }
         return KeyPress(atFrame, *when, *key);
     }
-    why = "expected 'tap X Y', 'press NAME', 'key KEY', 'down|move|up X Y' or 'dt SECONDS'";
+    why = "expected 'tap X Y', 'press NAME', 'key KEY', 'down|move|up X Y', 'dt SECONDS', 'background' or 'foreground'";
     return std::nullopt;
 }
 
@@ -212,6 +215,13 @@ void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
             if (auto point = input.LocateButton(step.button)) PushTap(input, *point);
             else engine::Log::Warning("[InputScript] No button named " + step.button + " is shown");
             break;
+        case ScriptStep::Action::Background:
+        case ScriptStep::Action::Foreground: {
+            const bool away = step.action == ScriptStep::Action::Background;
+            engine::World& world = engine::World::Current();
+            if (world.ApplicationPaused() != away) world.SetApplicationPaused(away);
+            break;
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 //   seed 42                   the seed of the random draws (unless --seed says otherwise)
 //   frame 12 dt 0.0171        the frame's length in seconds, for headless replays of a session
 //                             that ran on a real clock (a recorded one); 1/60 s otherwise
+//   at 5 background           the app goes to the background (as a minimised window does)
+//   at 9 foreground           and comes back
 
 #include <map>
 #include <optional>
@@ -24,7 +26,7 @@
 namespace input {
 
 struct ScriptStep {
-    enum class Action { Tap, Press, Key, Down, Move, Up };
+    enum class Action { Tap, Press, Key, Down, Move, Up, Background, Foreground };
     bool atFrame = false;  // else at a time
     double time = 0;
     long long frame = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/render/Backend.h"
 
 namespace render {
 
@@ -93,6 +96,36 @@ void DrawSlicedSprite(DrawList& list, const Sprite& sprite, const engine::Affine
             for (int k : {a, bb, c, a, c, d}) indices[n++] = k;
         }
     list.Add(sprite.texture.get(), grid, 16, indices, n);
+}
+
+void DrawCutout(DrawList& list, const Viewport& viewport, const engine::ScreenCutout& cutout) {
+    constexpr int kArcSteps = 12;
+    const Color32 black{0, 0, 0, 255};
+    const float x0 = static_cast<float>(viewport.x), y0 = static_cast<float>(viewport.y);
+    const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+    Mesh mesh;
+    // Each corner: the square's corner and the quarter circle inside it, as one fan.
+    const float r = std::min(cutout.cornerRadius, std::min(w, h) / 2);
+    if (r > 0) {
+        const engine::Vector2 corners[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+        const engine::Vector2 centres[4] = {{x0 + r, y0 + r}, {x0 + w - r, y0 + r}, {x0 + w - r, y0 + h - r}, {x0 + r, y0 + h - r}};
+        for (int k = 0; k < 4; ++k) {
+            std::vector<engine::Vector2> fan{corners[k]};
+            const float from = engine::Mathf::PI * (1.f + 0.5f * static_cast<float>(k));
+            for (int i = 0; i <= kArcSteps; ++i) {
+                const float a = from + engine::Mathf::PI / 2 * static_cast<float>(i) / kArcSteps;
+                fan.push_back({centres[k].x + r * std::cos(a), centres[k].y + r * std::sin(a)});
+            }
+            AddConvexPolygon(mesh, fan, black, 0);
+        }
+    }
+    // The notch hangs from the top edge with rounded lower corners.
+    const float notchW = std::min(cutout.notchWidth, w), notchH = std::min(cutout.top, h);
+    if (notchW > 0 && notchH > 0) {
+        const float radius = std::min(notchH, notchW / 2) * 0.6f;
+        AddRoundedRect(mesh, {x0 + (w - notchW) / 2, y0 - radius, notchW, notchH + radius}, radius, black, 0);
+    }
+    DrawMesh(list, mesh, engine::Affine2D{}, engine::Color::White());
 }
 
 }  // namespace render

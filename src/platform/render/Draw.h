@@ -1,6 +1,7 @@
 #pragma once
 // Helpers that put meshes and sprites into a draw list through a transform to target pixels.
 
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Mesh.h"
@@ -21,6 +22,11 @@ void DrawSprite(DrawList& list, const Sprite& sprite, const engine::Affine2D& to
 // pixel), the edges and the centre stretch.
 void DrawSlicedSprite(DrawList& list, const Sprite& sprite, const engine::Affine2D& toTarget, engine::Rect local,
                       Color32 color, float unitsPerPixel);
+
+struct Viewport;
+// A simulated phone's notch (centred at the top) and rounded corners, painted black over the
+// picture in `viewport`; sizes are picture pixels.
+void DrawCutout(DrawList& list, const Viewport& viewport, const engine::ScreenCutout& cutout);
 
 // How many target pixels one local unit spans under a transform.
 float PixelScale(const engine::Affine2D& toTarget);

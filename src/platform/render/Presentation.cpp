@@ -89,6 +89,20 @@ void SetPaused(bool paused) {
     if (paused) world.FlushWrites();
 }
 
+// The window losing focus or being minimised is the desktop's "app in the background"; only a
+// pause that the window began is ended by the window (an ad's pause is the ad's to end).
+bool g_windowPaused = false;
+void WindowAway(bool away) {
+    engine::World& world = engine::World::Current();
+    if (away && !world.ApplicationPaused()) {
+        g_windowPaused = true;
+        world.SetApplicationPaused(true);
+    } else if (!away && g_windowPaused) {
+        g_windowPaused = false;
+        if (world.ApplicationPaused()) world.SetApplicationPaused(false);
+    }
+}
+
 void WindowEvents::Poll(input::InputSystem& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -118,9 +132,10 @@ void WindowEvents::Poll(input::InputSystem& input) {
                     SDL_SetWindowSize(window_, std::max(e.window.data1, kMinWidth), std::max(e.window.data2, kMinHeight));
                 Viewport v = CurrentViewport();
                 UpdateScreenFacts(v.width, v.height);
-                // A minimised window is the desktop's "app in the background".
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    WindowAway(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    WindowAway(false);
                 break;
             }
             case SDL_APP_DIDENTERBACKGROUND: SetPaused(true); break;
@@ -201,7 +216,7 @@ void UpdateScreenFacts(int width, int height) {
     engine::ScreenState& screen = engine::Screen::State();
     screen.width = width;
     screen.height = height;
-    screen.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    screen.safeArea = engine::Screen::SafeAreaOf(width, height, screen.cutout);
     screen.orientation = height >= width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::LandscapeLeft;
 }
 

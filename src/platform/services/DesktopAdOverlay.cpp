@@ -27,15 +27,6 @@ constexpr Color kInk = Color::FromHex(0x1E1E28);
 constexpr Color kMuted = Color::FromHex(0x9AA3C7);
 constexpr float kBannerHeight = 150;
 
-ui::Button* MakeButton(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size,
-                       Color color, std::function<void()> onClick) {
-    ui::Image* image = Picture(parent, std::move(name), std::move(sprite), position, size, color, true);
-    auto* button = image->Owner()->AddBehaviour<ui::Button>();
-    button->targetGraphic = image;
-    button->onClick.AddListener(std::move(onClick));
-    return button;
-}
-
 // The small mark that tells an ad from the game.
 void AdMark(SceneObject* parent, Vector2 position, float scale) {
     ui::Image* mark = Picture(parent, "AdMark", render::Art::RoundedPanel(), position, {90 * scale, 56 * scale}, Palette::Yellow);
@@ -61,16 +52,7 @@ void Planets(SceneObject* parent, Vector2 centre, float scale) {
 DesktopAdOverlay* DesktopAdOverlay::Find() { return g_overlay.Get(); }
 
 DesktopAdOverlay* DesktopAdOverlay::Get() {
-    if (auto* overlay = g_overlay.Get(); overlay && !overlay->Owner()->IsDestroying()) return overlay;
-    if (engine::SceneManager::SceneCount() == 0) return nullptr;
-    engine::Scene* host = engine::SceneManager::GetSceneAt(0);
-    SceneObject* root = SceneObject::CreateIn(*host, ObjectName);
-    root->AddBehaviour<ui::Canvas>()->SetSortingOrder(SortingOrder);
-    root->AddBehaviour<ui::CanvasScaler>();
-    auto* overlay = root->AddBehaviour<DesktopAdOverlay>();
-    overlay->Build();
-    g_overlay = overlay;
-    return overlay;
+    return standin::Overlay(g_overlay, ObjectName, SortingOrder, [](auto& overlay) { overlay.Build(); });
 }
 
 void DesktopAdOverlay::Build() {
@@ -82,7 +64,7 @@ void DesktopAdOverlay::Build() {
     bannerRect->SetAnchors({0.5f, 0}, {0.5f, 0});
     bannerRect->SetPivot({0.5f, 0});
     bannerRect->SetAnchoredPosition({0, 0});
-    ui::Button* strip = MakeButton(banner_, BannerButtonName, nullptr, {0, 0}, {1080, kBannerHeight}, Color::White(),
+    ui::Button* strip = standin::Button(banner_, BannerButtonName, nullptr, {0, 0}, {1080, kBannerHeight}, Color::White(),
                                    [this] { if (bannerClicked_) bannerClicked_(); });
     SceneObject* s = strip->Owner();
     Picture(s, "Planet", render::Art::Disc(), {-430, -4}, {100, 100}, Palette::Blue);
@@ -106,7 +88,7 @@ void DesktopAdOverlay::Build() {
     AdMark(fullScreen_, {-460, 880}, 1);
     countdown_ = Text(fullScreen_, "Countdown", "", 40, {200, 880}, Color::White(), 360);
     countdown_->SetAlignment(ui::TextAlignment::Right);
-    ui::Button* close = MakeButton(fullScreen_, CloseButtonName, render::Art::Disc(), {470, 880}, {100, 100},
+    ui::Button* close = standin::Button(fullScreen_, CloseButtonName, render::Art::Disc(), {470, 880}, {100, 100},
                                    Color::White().WithAlpha(0.9f), [this] { Close(); });
     Picture(close->Owner(), "Icon", render::Art::IconSprite(render::Icon::Close), {0, 0}, {56, 56}, kInk);
     closeButton_ = close->Owner();
@@ -115,7 +97,7 @@ void DesktopAdOverlay::Build() {
     Text(fullScreen_, "Title", "ORBIT POP", 124, {0, -30}, Color::White(), 1000, true);
     Text(fullScreen_, "Tagline", "Pop the planets. Save the galaxy!", 50, {0, -160}, Color::White());
     Text(fullScreen_, "Rating", "\u2605\u2605\u2605\u2605\u2605  4.8   |   Free", 44, {0, -240}, Palette::Yellow);
-    ui::Button* install = MakeButton(fullScreen_, InstallButtonName, render::Art::RoundedPanel(), {0, -480},
+    ui::Button* install = standin::Button(fullScreen_, InstallButtonName, render::Art::RoundedPanel(), {0, -480},
                                      {640, 160}, Palette::Green, [this] { if (ad_.onClicked) ad_.onClicked(); });
     install->Owner()->GetBehaviour<ui::Image>()->type = ui::Image::Type::Sliced;
     Text(install->Owner(), "Caption", "INSTALL NOW", 64, {0, 0}, kInk, 640, true);

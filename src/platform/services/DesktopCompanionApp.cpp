@@ -47,15 +47,7 @@ std::string RandomId(const char* prefix) {
 DesktopCompanionScreen* DesktopCompanionScreen::Find() { return g_screen.Get(); }
 
 DesktopCompanionScreen* DesktopCompanionScreen::Get() {
-    if (auto* screen = g_screen.Get(); screen && !screen->Owner()->IsDestroying()) return screen;
-    if (engine::SceneManager::SceneCount() == 0) return nullptr;
-    SceneObject* root = SceneObject::CreateIn(*engine::SceneManager::GetSceneAt(0), ObjectName);
-    root->AddBehaviour<ui::Canvas>()->SetSortingOrder(SortingOrder);
-    root->AddBehaviour<ui::CanvasScaler>();
-    auto* screen = root->AddBehaviour<DesktopCompanionScreen>();
-    screen->Build();
-    g_screen = screen;
-    return screen;
+    return standin::Overlay(g_screen, ObjectName, SortingOrder, [](auto& screen) { screen.Build(); });
 }
 
 void DesktopCompanionScreen::Build() {

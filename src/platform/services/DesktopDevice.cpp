@@ -38,7 +38,8 @@ bool DeviceDescription::PutLaunchExtra(std::string_view keyEqualsValue) {
 
 std::optional<std::string> DeviceDescription::Problem() const {
     if (!std::isfinite(screenDpi) || screenDpi <= 0) return "screenDpi must be a positive number";
-    if (safeArea.top < 0 || safeArea.bottom < 0 || safeArea.left < 0 || safeArea.right < 0)
+    if (safeArea.top < 0 || safeArea.bottom < 0 || safeArea.left < 0 || safeArea.right < 0 ||
+        safeArea.notchWidth < 0 || safeArea.cornerRadius < 0)
         return "safeArea insets must not be negative";
     if (companion.packageName.empty()) return "companion.packageName is empty";
     for (const auto& extra : launchExtras)

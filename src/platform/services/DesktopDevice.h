@@ -8,7 +8,8 @@
 //     "networkTransports": ["WIFI"],
 //     "advertisingId": "...",
 //     "screenDpi": 420,
-//     "safeArea": {"top": 80, "bottom": 40, "left": 0, "right": 0},
+//     "safeArea": {"simulate": false, "top": 48, "bottom": 24, "left": 0, "right": 0,
+//                  "notchWidth": 180, "cornerRadius": 36},
 //     "launchExtras": [{"key": "USER_ID", "value": "..."}]
 //   }
 //
@@ -40,13 +41,18 @@ struct DeviceCompanion {
     CHROMA_RECORD(DeviceCompanion, packageName, userId, deviceId)
 };
 
-// Insets in pixels from the window's edges (a notch, a gesture bar).
+// A phone's notch and rounded corners, simulated in the window when `simulate` is on (--notch);
+// off, the safe area is the whole window. Insets in pixels from the window's edges (the notch's
+// height, a gesture bar), the notch's width and the corners' radius in pixels.
 struct DeviceSafeArea {
+    bool simulate = false;
     int top = 0;
     int bottom = 0;
     int left = 0;
     int right = 0;
-    CHROMA_RECORD(DeviceSafeArea, top, bottom, left, right)
+    int notchWidth = 0;
+    int cornerRadius = 0;
+    CHROMA_RECORD(DeviceSafeArea, simulate, top, bottom, left, right, notchWidth, cornerRadius)
 };
 
 struct DeviceDescription {

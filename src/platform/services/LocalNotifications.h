@@ -48,7 +48,7 @@ struct Notification {
     bool showTimestamp = false;
     GroupAlertBehaviour groupAlertBehaviour = GroupAlertBehaviour::GroupAlertAll;
     std::string intentData;  // handed back when the notification opens the app
-    engine::SystemTime fireTime{};
+    engine::SystemTime fireTime{};  // the instant (UTC) it comes due
 };
 
 // A notification as the service hands it back.

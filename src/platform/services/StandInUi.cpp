@@ -1,6 +1,8 @@
 #include "platform/services/StandInUi.h"
 
+#include "platform/engine/Scene.h"
 #include "platform/render/Art.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace services::standin {
@@ -42,6 +44,23 @@ ui::TextLabel* Text(SceneObject* parent, std::string name, std::string text, flo
     label->raycastTarget = false;
     label->SetText(std::move(text));
     return label;
+}
+
+SceneObject* OverlayRoot(std::string name, int sortingOrder) {
+    if (engine::SceneManager::SceneCount() == 0) return nullptr;
+    SceneObject* root = SceneObject::CreateIn(*engine::SceneManager::GetSceneAt(0), std::move(name));
+    root->AddBehaviour<ui::Canvas>()->SetSortingOrder(sortingOrder);
+    root->AddBehaviour<ui::CanvasScaler>();
+    return root;
+}
+
+ui::Button* Button(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size, Color color,
+                   std::function<void()> onClick) {
+    ui::Image* image = Picture(parent, std::move(name), std::move(sprite), position, size, color, true);
+    auto* button = image->Owner()->AddBehaviour<ui::Button>();
+    button->targetGraphic = image;
+    button->onClick.AddListener(std::move(onClick));
+    return button;
 }
 
 }  // namespace services::standin

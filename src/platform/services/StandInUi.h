@@ -2,12 +2,14 @@
 // The few UI pieces the stand-ins draw their screens with (the game's own UI kit lives above the
 // platform and is not theirs to use).
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
 
 namespace services::standin {
@@ -20,5 +22,26 @@ ui::Image* Picture(engine::SceneObject* parent, std::string name, render::Sprite
 ui::TextLabel* Text(engine::SceneObject* parent, std::string name, std::string text, float size,
                     engine::Vector2 position, engine::Color color, float width = 1000, bool bold = false,
                     float height = 0);
+
+// A button: a picture that catches touches and calls `onClick`.
+ui::Button* Button(engine::SceneObject* parent, std::string name, render::SpritePtr sprite, engine::Vector2 position,
+                   engine::Vector2 size, engine::Color color, std::function<void()> onClick);
+
+// A canvas object named `name` at `sortingOrder` in the first loaded scene (the permanent one);
+// null while no scene is loaded.
+engine::SceneObject* OverlayRoot(std::string name, int sortingOrder);
+
+// The overlay behaviour T of the running world: the one in `slot` while it lives, else a new one
+// on a new OverlayRoot, passed to `build` once (null while no scene is loaded).
+template <class T, class Build>
+T* Overlay(engine::Ref<T>& slot, std::string name, int sortingOrder, Build build) {
+    if (T* live = slot.Get(); live && !live->Owner()->IsDestroying()) return live;
+    engine::SceneObject* root = OverlayRoot(std::move(name), sortingOrder);
+    if (!root) return nullptr;
+    T* made = root->AddBehaviour<T>();
+    build(*made);
+    slot = made;
+    return made;
+}
 
 }  // namespace services::standin

@@ -60,6 +60,7 @@ void TextLabel::ForceMeshUpdate() { Generate(); }
 
 void TextLabel::Generate() {
     dirty_ = false;
+    ++generation_;
     Rect rect = GetRectTransform()->GetRect();
     laidOutSize_ = rect.Size();
     ParsedText parsed = ParseRichText(text_, richText_);

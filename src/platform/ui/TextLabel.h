@@ -85,6 +85,8 @@ public:
     // The current layout, generated first when anything changed.
     TextInfo& GetTextInfo();
     void ForceMeshUpdate();
+    // Counts the layouts made so far: effects that moved the quads see when they were replaced.
+    long long Generation() const { return generation_; }
     // Marks the mesh's vertices as edited; they are drawn as they are.
     void UpdateVertexData() {}
     // The box of the visible quads, in the label's space.
@@ -116,6 +118,7 @@ private:
     std::shared_ptr<render::Font> font_;
     TextInfo info_;
     bool dirty_ = true;
+    long long generation_ = 0;
     Vector2 laidOutSize_{-1, -1};
     float preferredWidth_ = 0;
 };

@@ -1,22 +1,10 @@
 #pragma once
-// One step of a start-up sequence: it begins on request, does its work and reports completion.
+// The operation base lives in the toolbox; the start-up sequences use it under this name.
 
-#include "platform/engine/Behaviour.h"
-#include "platform/engine/Response.h"
+#include "toolbox/operations/BaseOperationBehaviour.h"
 
 namespace startup {
 
-class BaseOperationBehaviour : public engine::Behaviour {
-public:
-    engine::Response<> onBegin;
-    engine::Response<> onComplete;
-
-    // One-time preparation, called by the owning sequence before anything begins.
-    virtual void Init() = 0;
-    // Logs and raises onBegin; derived operations call this first, then start their work.
-    virtual void Begin();
-    // Logs and raises onComplete.
-    virtual void Complete();
-};
+using BaseOperationBehaviour = Norra::Toolbox::BaseOperationBehaviour;
 
 }  // namespace startup

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Norra::Toolbox::Extensions {
 
@@ -37,6 +38,24 @@ public:
         auto [end, error] = std::from_chars(value.data(), last, number);
         if (error == std::errc() && end == last) return static_cast<TEnum>(number);
         return TEnum{};
+    }
+    // Every member whose flag `e` has set, in declaration order; the member 0 is always one.
+    template <NamedEnum TEnum>
+    static std::vector<TEnum> GetFlags(TEnum e) {
+        using U = std::underlying_type_t<TEnum>;
+        std::vector<TEnum> flags;
+        for (const auto& member : EnumMembers(TEnum{}))
+            if ((static_cast<U>(e) & static_cast<U>(member.value)) == static_cast<U>(member.value)) flags.push_back(member.value);
+        return flags;
+    }
+};
+
+// The flags helper under its other name.
+class EnumExtensions {
+public:
+    template <NamedEnum TEnum>
+    static std::vector<TEnum> GetFlags(TEnum e) {
+        return EnumHelper::GetFlags(e);
     }
 };
 

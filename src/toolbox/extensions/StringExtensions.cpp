@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <charconv>
+#include <ranges>
 #include <stdexcept>
 
 #include "platform/crypto/Digest.h"
@@ -131,6 +133,51 @@ std::string StringExtensions::FirstCharToUpper(std::string_view input, std::stri
 std::string StringExtensions::ToLowerInvariant(std::string_view input) {
     std::string out;
     AppendMapped(out, input, 0, Case::Lower, false);
+    return out;
+}
+
+std::string StringExtensions::ToUpperByCulture(std::string_view s, std::string_view culture) {
+    std::string out;
+    AppendMapped(out, s, 0, Case::Upper, IsTurkic(culture));
+    return out;
+}
+
+std::string StringExtensions::AddSpaceToSentence(std::string_view s) {
+    std::string spaced;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 'A' && s[i] <= 'Z' && (i == 0 || s[i - 1] != '_')) spaced += ' ';
+        spaced += s[i];
+    }
+    return spaced.empty() ? spaced : spaced.substr(1);
+}
+
+int StringExtensions::ParseInt32(std::string_view piece) {
+    size_t from = piece.find_first_not_of(" \t\r\n");
+    size_t to = piece.find_last_not_of(" \t\r\n");
+    std::string_view digits = from == std::string_view::npos ? std::string_view() : piece.substr(from, to - from + 1);
+    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    int value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range) throw std::out_of_range("'" + std::string(piece) + "' is outside the 32-bit range");
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        throw std::invalid_argument("'" + std::string(piece) + "' is not a whole number");
+    return value;
+}
+
+std::vector<int> StringExtensions::ConvertToIntList(std::string_view value, char separator) {
+    if (value.empty()) throw std::invalid_argument("'' is not a whole number");
+    std::vector<int> out;
+    for (int n : GetAsIEnumerable(value, separator)) out.push_back(n);
+    return out;
+}
+
+std::string StringExtensions::SplitByChar(std::string_view input, char c) {
+    std::string out;
+    for (auto piece : std::views::split(input, c)) {
+        std::string_view text(piece.begin(), piece.end());
+        if (!text.empty()) out += FirstCharToUpper(text, "en-US");
+        out += ' ';
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Text helpers of the toolbox.
 
 #include <cstdint>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,26 @@ public:
     static std::string FirstCharToUpper(std::string_view input, std::string_view culture);
     // Lower case by the culture-independent rules.
     static std::string ToLowerInvariant(std::string_view input);
+    // Upper case by the rules of `culture`.
+    static std::string ToUpperByCulture(std::string_view s, std::string_view culture);
+    // A space before every capital A-Z that does not follow "_", then the first character
+    // dropped: "HelloWorld" gives "Hello World" (and "helloWorld" gives "ello World").
+    static std::string AddSpaceToSentence(std::string_view s);
+    // `value` split at `separator`, each piece a 32-bit whole number (blanks around it and a sign
+    // allowed). A piece that is no such number throws std::invalid_argument (std::out_of_range
+    // when it is too large); "" is one empty piece, so it throws too.
+    static std::vector<int> ConvertToIntList(std::string_view value, char separator);
+    // The same, parsed piece by piece as it is walked; `value` must outlive the sequence.
+    static auto GetAsIEnumerable(std::string_view value, char separator) {
+        return std::views::split(value, separator) | std::views::transform([](auto piece) {
+                   return ParseInt32(std::string_view(piece.begin(), piece.end()));
+               });
+    }
+    // Each piece of `input` split at `c` with FirstCharToUpper(piece, "en-US") and one space
+    // after it: "hello_world" gives "Hello World " (an empty piece gives only its space).
+    static std::string SplitByChar(std::string_view input, char c);
+    // One piece of ConvertToIntList.
+    static int ParseInt32(std::string_view piece);
 };
 
 }  // namespace Norra::Toolbox::Extensions

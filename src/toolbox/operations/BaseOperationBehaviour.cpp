@@ -1,8 +1,8 @@
-#include "startup/operations/BaseOperationBehaviour.h"
+#include "toolbox/operations/BaseOperationBehaviour.h"
 
 #include "platform/engine/Log.h"
 
-namespace startup {
+namespace Norra::Toolbox {
 
 void BaseOperationBehaviour::Begin() {
     engine::Log::Info("Operation begin " + Name());
@@ -14,4 +14,4 @@ void BaseOperationBehaviour::Complete() {
     onComplete.Invoke();
 }
 
-}  // namespace startup
+}  // namespace Norra::Toolbox
