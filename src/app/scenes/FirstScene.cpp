@@ -14,6 +14,7 @@
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
+#include "app/scenes/AdClosedNotice.h"
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
@@ -276,6 +277,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddAds(scene);
     FillServiceSeams();
     AddSaveNotice(scene);
+    AddAdClosedNotice(scene);
     AddAnalytics(scene);
     AddNotifications(scene);
     AddStartup(scene);
