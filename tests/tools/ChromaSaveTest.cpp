@@ -39,6 +39,7 @@ protected:
 
 TEST_F(ChromaSaveTest, DecryptsAFileThatTheGameWrote) {
     engine::Assets::Create<TestSavedObjectSO>("TestSavedObjectSO")->Init();
+    run.GetWorld().FlushWrites();  // on disk before another program reads it
     Result r = Tool({"decrypt", SaveFile()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "{\"id\":4,\"isTest\":true,\"list\":[\"asd\",\"qwe\"]}\n");
@@ -75,6 +76,7 @@ TEST_F(ChromaSaveTest, StoredFilesGoBothWays) {
 
 TEST_F(ChromaSaveTest, WrongInputGetsOneLineAndExitCodeOne) {
     engine::Assets::Create<TestSavedObjectSO>("TestSavedObjectSO")->Init();
+    run.GetWorld().FlushWrites();
     Write(io / "notbase64.zub", "abc");
     Write(io / "short.zub", "AAECAwQFBgcICQ==");
     Write(io / "other.json", R"({"save":{"key":"00000000000000000000000000000000","salt":"pk6wyo1fdz8ug3js","vector":"t5mq2vbx7hn0rc4e"}})");

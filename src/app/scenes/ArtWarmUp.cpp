@@ -1,5 +1,6 @@
 #include "app/scenes/ArtWarmUp.h"
 
+#include "app/scenes/WheelPanel.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/render/Art.h"
 
@@ -8,6 +9,7 @@ namespace app {
 using render::Art;
 
 void ArtWarmUp::Awake() {
+    PaintWheelAhead();
     for (int skin = 0; skin < Art::SkinCount(); ++skin)
         for (int color = 0; color < render::Palette::Count; ++color)
             jobs_.emplace_back([skin, color] { Art::Ball(skin, color); });

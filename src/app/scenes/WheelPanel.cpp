@@ -1,6 +1,7 @@
 #include "app/scenes/WheelPanel.h"
 
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,12 @@ render::SpritePtr PointerSprite() {
     return sprite;
 }
 
+// Both pictures are made once, by whichever thread comes first (the others wait for it).
+void PaintWheel() {
+    WheelSprite();
+    PointerSprite();
+}
+
 // The stars of each sector, upright when the sector is under the pointer.
 void WriteSectorStars(SceneObject* wheel) {
     for (int i = 0; i < kSectors; ++i) {
@@ -148,6 +155,10 @@ meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     spin->prizePopUp->AddBehaviour<OnShown>()->onShown = [flight] { flight->Begin(); };
     AddConnectionGate(*panel->GetScene());
     return spin;
+}
+
+void PaintWheelAhead() {
+    static std::future<void> painting = std::async(std::launch::async, PaintWheel);  // joined at exit
 }
 
 }  // namespace app

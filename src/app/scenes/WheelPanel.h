@@ -16,4 +16,8 @@ const std::vector<int>& WheelSectorStars();
 
 meta::SpinController* AddPrizeWheel(engine::SceneObject* panel);
 
+// Starts painting the wheel's pictures on a worker thread, so that the menu's first build does not
+// paint them in one long frame (it waits only for what is left of the work).
+void PaintWheelAhead();
+
 }  // namespace app

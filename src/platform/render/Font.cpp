@@ -89,14 +89,36 @@ const GlyphMetrics& Font::Metrics(char32_t c) {
     return metrics_.emplace(c, m).first->second;
 }
 
+int Font::RasterSize(int pixelSize) {
+    int step = 1;  // the power of two in [size / 32, size / 16)
+    while (step * 16 <= pixelSize) step *= 2;
+    step = std::max(1, step / 2);
+    return std::min(512, (pixelSize + step / 2) / step * step);
+}
+
 const GlyphImage& Font::Raster(char32_t c, int pixelSize) {
     static const GlyphImage none;
     if (!reference_ || pixelSize <= 0) return none;
-    pixelSize = std::min(pixelSize, 512);
-    Atlas& atlas = atlases_[pixelSize];
+    pixelSize = RasterSize(pixelSize);
+    auto [found, added] = atlases_.try_emplace(pixelSize);
+    Atlas& atlas = found->second;
+    atlas.lastFrame = frame_;
+    if (added) Trim();
     auto it = atlas.glyphs.find(c);
     if (it != atlas.glyphs.end()) return it->second;
     return atlas.glyphs.emplace(c, Rasterise(atlas, c, pixelSize)).first->second;
+}
+
+void Font::Trim() {
+    while (atlases_.size() > kMaxAtlases) {
+        auto oldest = atlases_.end();
+        for (auto it = atlases_.begin(); it != atlases_.end(); ++it)
+            if (it->second.lastFrame < frame_ && (oldest == atlases_.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == atlases_.end()) return;  // every set is on the screen now
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        atlases_.erase(oldest);
+    }
 }
 
 GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {

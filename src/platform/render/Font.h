@@ -47,8 +47,20 @@ public:
     float Descender() const { return descender_; }  // negative
     float LineHeight() const { return lineHeight_; }
     const GlyphMetrics& Metrics(char32_t c);
-    // The picture of a glyph at `pixelSize`, rasterised on first use.
+    // The picture of a glyph for `pixelSize`, rasterised on first use. Sizes are taken in steps
+    // (RasterSize), so that text that grows or shrinks does not make a new set of glyphs every
+    // frame; the picture is drawn stretched to the exact size.
     const GlyphImage& Raster(char32_t c, int pixelSize);
+    // The size glyphs of `pixelSize` are rasterised at: exact below 32 pixels, then in steps of
+    // 1/32 to 1/16 of the size (32, 34, ... 62, 64, 68, ...), so a picture is never stretched by
+    // more than 1/32.
+    static int RasterSize(int pixelSize);
+    // Glyph sets kept per font; the least recently drawn set beyond that goes (when it was not
+    // drawn in the current frame).
+    static constexpr size_t kMaxAtlases = 8;
+    // Called before each frame is drawn: sets drawn before this may be freed.
+    static void BeginFrame() { ++frame_; }
+    size_t AtlasCount() const { return atlases_.size(); }
 
 private:
     explicit Font(TTF_Font* reference, std::filesystem::path file);
@@ -57,8 +69,13 @@ private:
         int x = 0, y = 0, rowHeight = 0;
         TTF_Font* font = nullptr;
         std::unordered_map<char32_t, GlyphImage> glyphs;
+        unsigned long long lastFrame = 0;
     };
     GlyphImage Rasterise(Atlas& atlas, char32_t c, int pixelSize);
+    // Frees the least recently drawn sets beyond kMaxAtlases, never one of this frame.
+    void Trim();
+
+    static inline unsigned long long frame_ = 1;
 
     TTF_Font* reference_;
     std::filesystem::path file_;

@@ -5,6 +5,7 @@
 #include "platform/engine/FrameStats.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
 
 namespace render {
@@ -21,8 +22,9 @@ void RenderSystem::DrawFrame() {
     if (!backend_) return;
     Camera* camera = MainCamera();
     Viewport viewport = backend_->BeginFrame(camera ? camera->backgroundColor : engine::Color::Black());
-    list_.Clear();
-    if (camera) {
+    list_.Clear();  // nothing of the last frame is referred to from here on
+    Font::BeginFrame();
+    if (camera && !(worldCovered_ && worldCovered_())) {
         DrawContext context{list_, camera->WorldToTarget(viewport.width, viewport.height),
                             viewport.height / (2 * camera->orthographicSize), viewport.width, viewport.height};
         sorted_ = renderers_;

@@ -45,6 +45,9 @@ public:
     // Runs after every drawn frame, before it is presented (screenshots).
     int AddFrameListener(FrameListener listener);
     void RemoveFrameListener(int id);
+    // Whether something opaque covers the whole picture this frame (a full-screen ad): the world
+    // renderers are then not drawn.
+    void SetWorldCover(std::function<bool()> covered) { worldCovered_ = std::move(covered); }
     // Shows the drawn frame (the window's presentation); runs last.
     void SetPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
 
@@ -63,6 +66,7 @@ private:
     std::vector<OverlayEntry> overlays_;
     engine::Response<Backend&> frameDrawn_;
     std::function<void()> presenter_;
+    std::function<bool()> worldCovered_;
     int nextId_ = 1;
 };
 

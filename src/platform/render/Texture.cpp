@@ -10,8 +10,7 @@ Color32 Color32::From(engine::Color c) {
 }
 
 Texture::Texture(int width, int height, std::string name)
-    : width_(width), height_(height), name_(std::move(name)),
-      pixels_(static_cast<size_t>(width) * height, Color32{0, 0, 0, 0}) {}
+    : width_(width), height_(height), name_(std::move(name)) {}
 
 Texture::~Texture() { ReleaseUpload(upload_); }
 

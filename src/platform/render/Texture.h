@@ -29,11 +29,12 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::string& Name() const { return name_; }
-    // Straight (not premultiplied) RGBA, row by row from the top.
-    const std::vector<Color32>& Pixels() const { return pixels_; }
-    Color32 GetPixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-    void SetPixel(int x, int y, Color32 c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; ++version_; }
-    std::vector<Color32>& EditPixels() { ++version_; return pixels_; }
+    // Straight (not premultiplied) RGBA, row by row from the top; all clear until painted. The
+    // pixels take memory from their first use on (a headless run that paints nothing has none).
+    const std::vector<Color32>& Pixels() const { return Storage(); }
+    Color32 GetPixel(int x, int y) const { return Storage()[static_cast<size_t>(y) * width_ + x]; }
+    void SetPixel(int x, int y, Color32 c) { EditPixels()[static_cast<size_t>(y) * width_ + x] = c; }
+    std::vector<Color32>& EditPixels() { ++version_; return Storage(); }
     // Changes with every edit, so renderers know to upload again.
     uint64_t Version() const { return version_; }
 
@@ -46,9 +47,14 @@ public:
     Upload& GpuCopy() const { return upload_; }
 
 private:
+    std::vector<Color32>& Storage() const {
+        if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
+        return pixels_;
+    }
+
     int width_, height_;
     std::string name_;
-    std::vector<Color32> pixels_;
+    mutable std::vector<Color32> pixels_;
     uint64_t version_ = 1;
     mutable Upload upload_;
 };

@@ -116,6 +116,7 @@ void DesktopAdOverlay::ShowFullScreen(FullScreenAd ad) {
     closeButton_->SetActive(ad_.format == Format::Rewarded);
     ShowCount();
     fullScreen_->SetActive(true);
+    Owner()->GetBehaviour<ui::Canvas>()->SetCoversScreen(true);  // nothing of the game shows through
     savedTimeScale_ = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0);
     engine::World::Current().SetApplicationPaused(true);
@@ -126,6 +127,7 @@ void DesktopAdOverlay::Close() {
     shown_ = false;
     counting_ = false;
     fullScreen_->SetActive(false);
+    Owner()->GetBehaviour<ui::Canvas>()->SetCoversScreen(false);
     engine::World::Current().SetApplicationPaused(false);
     engine::Time::SetTimeScale(savedTimeScale_);
     auto onClosed = std::move(ad_.onClosed);

@@ -18,6 +18,10 @@ public:
 
     int SortingOrder() const { return sortingOrder; }
     void SetSortingOrder(int order) { sortingOrder = order; }
+    // While set and shown, this canvas hides the whole screen under an opaque backdrop: what
+    // sorts before it (the world and the canvases under it) is not drawn at all.
+    bool CoversScreen() const { return coversScreen_; }
+    void SetCoversScreen(bool covers) { coversScreen_ = covers; }
     // A root canvas or a nested one that sorts on its own.
     bool IsSortingRoot() const;
     bool IsRootCanvas() const;
@@ -35,6 +39,7 @@ public:
 
 private:
     float scale_ = 1;
+    bool coversScreen_ = false;
 };
 
 class CanvasScaler : public engine::Behaviour {

@@ -55,8 +55,13 @@ struct UISystem::Visit {
 };
 
 UISystem::UISystem() {
-    overlayId_ = render::RenderSystem::Get().AddOverlay(
+    auto& render = render::RenderSystem::Get();
+    overlayId_ = render.AddOverlay(
         kOverlayOrder, [this](render::DrawList& list, const render::Viewport& viewport) { Draw(list, viewport); });
+    render.SetWorldCover([this] {
+        std::vector<Canvas*> roots = ShownRoots(Roots::Seen);
+        return !roots.empty() && roots.front()->CoversScreen();
+    });
     auto& input = input::Input::System();
     input.SetPointerRouter([this](const input::PointerEvent& e) { return HandlePointer(e); });
     input.SetButtonLocator([this](std::string_view name) { return LocateButton(name); });
@@ -65,7 +70,10 @@ UISystem::UISystem() {
 UISystem::~UISystem() {
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) return;
-    if (auto* render = world->FindSystem<render::RenderSystem>()) render->RemoveOverlay(overlayId_);
+    if (auto* render = world->FindSystem<render::RenderSystem>()) {
+        render->RemoveOverlay(overlayId_);
+        render->SetWorldCover(nullptr);
+    }
     if (auto* input = world->FindSystem<input::InputSystem>()) {
         input->SetPointerRouter(nullptr);
         input->SetButtonLocator(nullptr);
@@ -74,7 +82,10 @@ UISystem::~UISystem() {
 
 void UISystem::AddCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
 
-void UISystem::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+void UISystem::RemoveCanvas(Canvas* canvas) {
+    std::erase(canvases_, canvas);
+    std::erase(warmed_, canvas);
+}
 
 std::vector<Canvas*> UISystem::SortedRoots() const {
     std::vector<Canvas*> roots;
@@ -84,7 +95,22 @@ std::vector<Canvas*> UISystem::SortedRoots() const {
     return roots;
 }
 
-void UISystem::Walk(const std::function<void(SceneObject&, const Visit&)>& visit) {
+std::vector<Canvas*> UISystem::ShownRoots(Roots which) const {
+    std::vector<Canvas*> roots = SortedRoots();
+    if (which == Roots::All) return roots;
+    size_t seenFrom = 0;
+    for (size_t i = roots.size(); i-- > 0;) {
+        if (roots[i]->CoversScreen() && roots[i]->Owner()->ActiveInHierarchy()) {
+            seenFrom = i;
+            break;
+        }
+    }
+    if (which == Roots::Seen) roots.erase(roots.begin(), roots.begin() + static_cast<long>(seenFrom));
+    else roots.resize(seenFrom);
+    return roots;
+}
+
+void UISystem::Walk(const std::function<void(SceneObject&, const Visit&)>& visit, Roots which) {
     std::function<void(SceneObject&, Visit)> descend = [&](SceneObject& object, Visit state) {
         if (!object.ActiveSelf()) return;
         state.rect = object.GetBehaviour<RectTransform>();
@@ -106,7 +132,7 @@ void UISystem::Walk(const std::function<void(SceneObject&, const Visit&)>& visit
         }
         for (int i = 0; i < object.ChildCount(); ++i) descend(*object.GetChild(i), state);
     };
-    for (Canvas* root : SortedRoots()) {
+    for (Canvas* root : ShownRoots(which)) {
         SceneObject* object = root->Owner();
         if (!object->ActiveInHierarchy()) continue;
         Visit start;
@@ -169,6 +195,18 @@ void UISystem::Render() {
 
 void UISystem::Draw(render::DrawList& list, const render::Viewport& viewport) {
     UpdateLayout();
+    DrawRoots(list, viewport, Roots::Seen);
+    // What a cover hides is drawn once where nobody sees it (again when other canvases come under
+    // it): text and pictures that show for the first time when the cover goes are made now.
+    std::vector<Canvas*> covered = ShownRoots(Roots::Covered);
+    if (covered == warmed_) return;
+    warmed_ = std::move(covered);
+    scratch_.Clear();
+    DrawRoots(scratch_, viewport, Roots::Covered);
+    scratch_.Clear();
+}
+
+void UISystem::DrawRoots(render::DrawList& list, const render::Viewport& viewport, Roots which) {
     const engine::Affine2D screenToTarget{1, 0, 0, -1, 0, static_cast<float>(viewport.height)};
     std::optional<Rect> pushed;
     Walk([&](SceneObject& object, const Visit& visit) {
@@ -184,7 +222,7 @@ void UISystem::Draw(render::DrawList& list, const render::Viewport& viewport) {
         if (visit.groups.alpha <= 0) return;
         for (Graphic* g : FindParts<Graphic>(object, visit.parts, kGraphicPart))
             if (g->IsActiveAndEnabled()) g->DrawGraphic(list, screenToTarget * object.transform().WorldMatrix(), visit.groups.alpha);
-    });
+    }, which);
     if (pushed) list.PopClip();
 }
 

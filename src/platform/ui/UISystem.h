@@ -51,8 +51,14 @@ public:
 
 private:
     struct Visit;
-    // Calls `visit` for every object of every shown canvas in drawing order.
-    void Walk(const std::function<void(engine::SceneObject&, const Visit&)>& visit);
+    // Which shown canvases a walk visits: all, those on the screen, or those under one that
+    // covers the screen.
+    enum class Roots { All, Seen, Covered };
+    // Calls `visit` for every object of the shown canvases in drawing order.
+    void Walk(const std::function<void(engine::SceneObject&, const Visit&)>& visit, Roots which = Roots::All);
+    std::vector<Canvas*> ShownRoots(Roots which) const;
+    // Draws the canvases of `which` into `list`.
+    void DrawRoots(render::DrawList& list, const render::Viewport& viewport, Roots which);
     std::vector<Canvas*> SortedRoots() const;
     void Press(PointerEventData& data);
     void Release(PointerEventData& data);
@@ -63,6 +69,8 @@ private:
     int overlayId_ = 0;
     long long laidOutFrame_ = -1;
     bool layoutOnDemand_ = false;
+    render::DrawList scratch_;  // what is drawn under a cover, for its first-time work only
+    std::vector<Canvas*> warmed_;
     PointerEventData pointer_;
     engine::Ref<engine::SceneObject> press_, drag_;
     bool pressed_ = false;

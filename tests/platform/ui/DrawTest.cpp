@@ -68,3 +68,19 @@ TEST_F(UIDrawing, FilledImagesShowTheirAmountAndTextPutsInkInItsRectangle) {
             if (Near(image.At(px, py), render::Palette::Red)) ++inked;
     EXPECT_GT(inked, 200);
 }
+
+// A canvas that covers the screen (a full-screen ad) hides what sorts under it: it is not drawn.
+TEST_F(UIDrawing, ACanvasThatCoversTheScreenLeavesWhatIsUnderItUndrawn) {
+    auto* under = Add<Image>(Element("Under", canvas->Owner(), {1080, 1920}));
+    under->color = render::Palette::Blue;
+    Canvas* cover = MakeCanvas("Cover");
+    cover->SetSortingOrder(5);
+    Add<Image>(Element("Mark", cover->Owner(), {100, 100}))->color = render::Palette::Yellow;
+    EXPECT_TRUE(Near(Frame().At(40, 40), render::Palette::Blue));
+    cover->SetCoversScreen(true);
+    render::Image image = Frame();
+    EXPECT_TRUE(Near(image.At(40, 40), Color::Black()));
+    EXPECT_TRUE(Near(image.At(270, 480), render::Palette::Yellow));
+    cover->Owner()->SetActive(false);  // only while it is shown
+    EXPECT_TRUE(Near(Frame().At(40, 40), render::Palette::Blue));
+}
