@@ -24,6 +24,7 @@
 #include "platform/render/Presentation.h"
 #include "platform/ui/UISystem.h"
 #include "toolbox/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 namespace {
 
@@ -102,5 +103,33 @@ void BM_PlayAndReturn(benchmark::State& state) {
     state.counters["loss_to_menu_s"] = lossToMenu;
 }
 BENCHMARK(BM_PlayAndReturn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds on the frame clock of each scene change the player waits for, from the request until
+// the next scene takes taps: retry_s is what RETRY asks for (the run again from a run),
+// shop_s and back_s the menu to the shop and back.
+void BM_SceneChanges(benchmark::State& state) {
+    double retry = 0, shop = 0, back = 0;
+    auto timed = [](engine::HeadlessRunner& run, const std::function<void()>& request, std::string_view path) {
+        request();
+        const double at = engine::Time::RealtimeSinceStartupAsDouble();
+        StepUntil(run, [path] { return Loaded(path) && !Covered(); });
+        return engine::Time::RealtimeSinceStartupAsDouble() - at;
+    };
+    for (auto _ : state) {
+        engine::HeadlessRunner run;
+        StartApp();
+        StepUntil(run, MenuInteractive);
+        auto* loader = startup::SceneLoader::Instance();
+        shop = std::max(shop, timed(run, [loader] { loader->LoadShopScene(true); }, app::ShopScenePath));
+        back = std::max(back, timed(run, [loader] { loader->LoadMainMenu(true); }, app::MainMenuScenePath));
+        StepUntil(run, MenuInteractive);
+        timed(run, [loader] { loader->LoadGamePlay(true); }, app::GameplayScenePath);
+        retry = std::max(retry, timed(run, [loader] { loader->LoadGamePlay(true); }, app::GameplayScenePath));
+    }
+    state.counters["retry_s"] = retry;
+    state.counters["shop_s"] = shop;
+    state.counters["back_s"] = back;
+}
+BENCHMARK(BM_SceneChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

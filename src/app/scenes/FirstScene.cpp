@@ -14,6 +14,7 @@
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
+#include "app/scenes/AdClosedNotice.h"
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "remoteconfig/FirebaseInit.h"
 #include "startup/operations/LoadingOperationController.h"
 #include "toolbox/sceneloader/FadeBlackTransition.h"
@@ -44,9 +46,30 @@ using engine::SceneObject;
 
 namespace {
 constexpr int kTransitionSortingOrder = 1000;  // over every other canvas
-// How long a change of scene keeps the screen covered at least, before the loader's fixed half
-// second: short, so a change is over well within a second.
-constexpr float kTransitionScreenTime = 0.2f;
+// How long a change of scene keeps the screen covered at least, and the loader's fixed wait once
+// the next scene is ready: short, so RETRY gives a run that takes taps within 0.4 s.
+constexpr float kTransitionScreenTime = 0.12f;
+constexpr float kActivationDelay = 0.05f;
+// A cover that stays up longer than this shows the title and the turning ring; a quicker change
+// is a plain short fade.
+constexpr float kCardAfterSeconds = 0.35f;
+
+// Shows the loading card on the black cover only once the cover has stayed fully up for a while.
+class SlowLoadCard : public engine::Behaviour {
+public:
+    engine::Ref<ui::CanvasGroup> cover;
+    SceneObject* card = nullptr;
+
+    void Update() override {
+        const bool covered = cover && cover->Alpha() >= 0.999f;
+        _coveredFor = covered ? _coveredFor + engine::Time::UnscaledDeltaTime() : 0.f;
+        const bool show = covered ? _coveredFor >= kCardAfterSeconds : card->ActiveSelf() && cover && cover->Alpha() > 0;
+        if (card->ActiveSelf() != show) card->SetActive(show);
+    }
+
+private:
+    float _coveredFor = 0;
+};
 
 void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
     auto* loader = SceneObject::CreateIn(scene, "SceneLoader")->AddBehaviour<startup::SceneLoader>();
@@ -57,6 +80,7 @@ void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
     loader->onMainMenuLoaded = assets.onMainMenuLoaded;
     loader->onGamePlayLoaded = assets.onGamePlayLoaded;
     loader->transitionScreenTime = kTransitionScreenTime;
+    loader->activationDelay = kActivationDelay;
 }
 
 // A black panel that fades over everything, with the title and a turning ring on it so a
@@ -66,9 +90,14 @@ void AddTransition(engine::Scene& scene) {
     auto* canvas = root->GetBehaviour<ui::Canvas>();
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
-    uikit::MakeTitle(black->Owner(), {0, 120});
-    uikit::MakeColorRing(black->Owner(), "Spinner", {0, -110}, 150, -300);
+    SceneObject* card = uikit::MakePanel(black->Owner(), "Card");
+    uikit::MakeTitle(card, {0, 120});
+    uikit::MakeColorRing(card, "Spinner", {0, -110}, 150, -300);
+    card->SetActive(false);
     auto* group = black->Owner()->AddBehaviour<ui::CanvasGroup>();
+    auto* slowCard = black->Owner()->AddBehaviour<SlowLoadCard>();
+    slowCard->cover = group;
+    slowCard->card = card;
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
     ui::Image* block = uikit::MakeBackdrop(root, "TouchBlock", engine::Color::Clear(), true);
@@ -248,6 +277,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddAds(scene);
     FillServiceSeams();
     AddSaveNotice(scene);
+    AddAdClosedNotice(scene);
     AddAnalytics(scene);
     AddNotifications(scene);
     AddStartup(scene);

@@ -11,7 +11,7 @@ namespace startup {
 
 namespace {
 constexpr float kReadyProgress = 0.9f;      // a held-back load reports this when it is ready
-constexpr double kActivationDelay = 0.5;    // seconds every load waits once it is ready
+constexpr double kPlainActivationDelay = 0.5;  // what a load without a transition waits once ready
 }  // namespace
 
 // Marks a path as being loaded for as long as a loading routine holds it, also when the routine
@@ -133,10 +133,11 @@ engine::Routine SceneLoader::LoadSceneRoutine(SceneReference sceneReference, Cal
 }
 
 double SceneLoader::ActivationWait(double readySeconds) const {
-    if (!_showTransition) return kActivationDelay;
+    if (!_showTransition) return kPlainActivationDelay;
+    const double delay = std::max(0.0, static_cast<double>(activationDelay));
     const double remain = transitionScreenTime - readySeconds;
-    if (remain < 0) return kActivationDelay;
-    return std::min(remain, static_cast<double>(transitionScreenTime)) + kActivationDelay;
+    if (remain < 0) return delay;
+    return std::min(remain, static_cast<double>(transitionScreenTime)) + delay;
 }
 
 void SceneLoader::UnloadSceneAsync(const SceneReference& sceneReference) {

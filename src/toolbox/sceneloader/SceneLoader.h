@@ -2,9 +2,10 @@
 // Loads the game's scenes next to the permanent first scene, unloading chosen scenes first, and
 // optionally behind a full-screen transition that stays up for at least transitionScreenTime.
 //
-// Every load holds the new scene back until it is ready, waits 0.5 s more (or until the
-// transition has been up for transitionScreenTime + 0.5 s), then activates it and runs its
-// closing steps. A scene that cannot be loaded is logged and the transition is cleared.
+// Every load holds the new scene back until it is ready, waits a fixed time more (activationDelay
+// behind a transition, 0.5 s without; behind one also until the
+// transition has been up for transitionScreenTime + activationDelay), then activates it and runs
+// its closing steps. A scene that cannot be loaded is logged and the transition is cleared.
 
 #include <functional>
 #include <string>
@@ -30,6 +31,8 @@ public:
     NonOwning<Norra::Toolbox::GameEvent*> onMainMenuLoaded = nullptr;
     NonOwning<Norra::Toolbox::GameEvent*> onGamePlayLoaded = nullptr;
     float transitionScreenTime = 2.f;
+    // The fixed wait a load behind a transition makes once it is ready; one without waits 0.5 s.
+    float activationDelay = 0.5f;
 
     // Starts loading the loading scene.
     void Awake() override;

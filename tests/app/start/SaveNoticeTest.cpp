@@ -2,8 +2,11 @@
 
 #include "app/Scenes.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/scenes/AdClosedNotice.h"
 #include "app/scenes/SaveNotice.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/Services.h"
 #include "platform/ui/TextLabel.h"
 
 namespace {
@@ -37,6 +40,30 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSaved) {
     assets.scoreDataSO->SetBestScore(8);
     run.GetWorld().FlushWrites();
     run.Step();
+    EXPECT_FALSE(notice->ActiveSelf());
+}
+
+// A rewarded ad closed before it paid says so for a moment; one watched to the end says nothing.
+TEST(AdClosedNotice, SaysWhenARewardedAdClosedEarlyPaysNothing) {
+    engine::HeadlessRunner run;
+    app::RegisterScenes();
+    SceneManager::LoadScene(app::FirstScenePath);
+    run.Step();
+    engine::SceneObject* notice = SceneManager::GetSceneByPath(app::FirstScenePath)->Find("AdClosedNotice/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetBehaviour<ui::TextLabel>()->Text(), "No reward: the ad was closed early");
+    auto& rewarded = services::Services::Get<services::AdMediation>().Rewarded;
+    const services::AdInfo info;
+    struct Case { bool watchedToTheEnd; bool shown; };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.watchedToTheEnd);
+        rewarded.OnAdDisplayed.Invoke("unit", info);
+        if (c.watchedToTheEnd) rewarded.OnAdReceivedReward.Invoke("unit", services::Reward{}, info);
+        rewarded.OnAdHidden.Invoke("unit", info);
+        run.Step();
+        EXPECT_EQ(notice->ActiveSelf(), c.shown);
+    }
+    run.AdvanceSeconds(app::AdClosedNotice::ShowSeconds + 0.2);
     EXPECT_FALSE(notice->ActiveSelf());
 }
 

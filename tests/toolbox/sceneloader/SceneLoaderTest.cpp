@@ -138,6 +138,7 @@ struct WaitCase {
     double readySeconds;
     bool showTransition;
     double expectedWait;
+    float activationDelay = 0.5f;
 };
 
 TEST_F(LoaderFixture, WaitAfterTheLoadIsReadyKeepsTheTransitionUpForItsScreenTime) {
@@ -145,6 +146,8 @@ TEST_F(LoaderFixture, WaitAfterTheLoadIsReadyKeepsTheTransitionUpForItsScreenTim
         {0.4, true, 2.1},   // 1.6 s of screen time left, plus the fixed 0.5 s
         {3.0, true, 0.5},   // the load outlasted the screen time
         {0.4, false, 0.5},  // no transition: only the fixed wait
+        {0.4, true, 1.65, 0.05f},   // a shorter fixed wait set by the game
+        {0.4, false, 0.5, 0.05f},   // without a transition the wait stays
     };
     Boot();
     run.AdvanceSeconds(0.6);
@@ -152,6 +155,7 @@ TEST_F(LoaderFixture, WaitAfterTheLoadIsReadyKeepsTheTransitionUpForItsScreenTim
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readySeconds);
         SceneManager::SetSimulatedLoadSeconds(c.readySeconds);
+        loader->activationDelay = c.activationDelay;
         loader->LoadShopScene(c.showTransition);
         const double seconds = SecondsUntilLoaded(kShop);
         EXPECT_NEAR(seconds, c.readySeconds + c.expectedWait, 3.0 / run.FramesPerSecond());
