@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -45,6 +46,19 @@ std::optional<Json> JsonBody(const httplib::Request& req, httplib::Response& res
     auto json = ParseGuarded(req.body, {limit, 32}, &error);
     if (!json) SendError(res, 400, "the body is " + error);
     return json;
+}
+
+// What is wrong with one event of a batch for `service`, said after its place; nothing if it is good.
+std::optional<std::string> EventProblem(const Json& e, const std::string& service) {
+    if (!e.is_object()) return " is not an object";
+    auto text = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
+    if (!text("service") || e["service"] != service) return ".service must be \"" + service + "\"";
+    if (!text("name") || e["name"].get_ref<const std::string&>().empty() || e["name"].get_ref<const std::string&>().size() > 256)
+        return std::string(".name must be a text of 1 to 256 bytes");
+    if (e.contains("parameters") && !e["parameters"].is_object()) return std::string(".parameters must be an object");
+    if (!e.contains("sequence") || !e["sequence"].is_number_integer() || e["sequence"].get<std::int64_t>() < 0)
+        return std::string(".sequence must be a whole number from 0");
+    return std::nullopt;
 }
 
 bool IsAddressLiteral(const std::string& text) {
@@ -234,7 +248,6 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     cipher_ = ReportCipher::FromSettings();
     keys_ = EnsureReportKey(options_.dataDir);
     store_ = std::make_unique<Store>(options_.dataDir / "chroma-services.db");
-    SeedDocuments();
 
     http_ = std::make_unique<httplib::Server>();
     auto cert = ReadFile(keys_.certificate), key = ReadFile(keys_.key);
@@ -261,6 +274,25 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
 
 Service::~Service() { Stop(); }
 
+namespace {
+// A seed with "{httpPort}" and "{httpsPort}" replaced by the ports.
+std::string Rendered(std::string text, const Ports& ports) {
+    for (const auto& [mark, port] : {std::pair<std::string, int>{"{httpPort}", ports.http}, {"{httpsPort}", ports.https}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.replace(at, mark.size(), std::to_string(port));
+    return text;
+}
+
+std::string PortsText(const Ports& ports) { return std::to_string(ports.http) + "," + std::to_string(ports.https); }
+
+// The ports of an earlier seeding; the default ones for a database seeded before they were kept.
+Ports PortsOf(const std::optional<std::string>& text) {
+    Ports ports{8470, 8471, 0};
+    if (text && std::sscanf(text->c_str(), "%d,%d", &ports.http, &ports.https) != 2) ports = {8470, 8471, 0};
+    return ports;
+}
+}  // namespace
+
 void Service::SeedDocuments() {
     std::map<std::string, std::string> seeds;
     std::error_code ec;
@@ -278,7 +310,22 @@ void Service::SeedDocuments() {
             seeds[name] = text;
         }
     }
-    store_->SeedDocumentsOnce(seeds);
+    // Documents name this instance's own ports. Seeded documents left as they were seeded follow
+    // the ports of a later start; edited ones are kept.
+    std::map<std::string, std::string> rendered;
+    for (const auto& [name, text] : seeds) rendered[name] = Rendered(text, ports_);
+    const std::string now = PortsText(ports_);
+    if (!store_->SeedDocumentsOnce(rendered)) {
+        const std::optional<std::string> before = store_->Setting("seedPorts");
+        if (before == now) return;
+        const Ports old = PortsOf(before);
+        const auto documents = store_->Documents();
+        for (const auto& [name, text] : seeds) {
+            auto held = documents.find(name);
+            if (held != documents.end() && held->second == Rendered(text, old)) store_->PutDocument(name, rendered[name]);
+        }
+    }
+    store_->PutSetting("seedPorts", now);
 }
 
 bool Service::Bind(std::string* error) {
@@ -293,6 +340,7 @@ bool Service::Bind(std::string* error) {
         return false;
     }
     ports_.ntp = ntp_.Port();
+    SeedDocuments();
     return true;
 }
 
@@ -383,20 +431,14 @@ void Service::Routes() {
         std::string device = body->value("device", "");
         std::vector<EventRow> rows;
         rows.reserve(events.size());
+        Json refused = Json::array();  // the malformed events, by index, with why
         for (size_t i = 0; i < events.size(); ++i) {
             const Json& e = events[i];
-            std::string at = "events[" + std::to_string(i) + "]";
-            if (!e.is_object()) return SendError(res, 400, at + " is not an object");
-            auto text = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
-            if (!text("service") || e["service"] != service)
-                return SendError(res, 400, at + ".service must be \"" + service + "\"");
-            if (!text("name") || e["name"].get_ref<const std::string&>().empty() ||
-                e["name"].get_ref<const std::string&>().size() > 256)
-                return SendError(res, 400, at + ".name must be a text of 1 to 256 bytes");
-            if (e.contains("parameters") && !e["parameters"].is_object())
-                return SendError(res, 400, at + ".parameters must be an object");
-            if (!e.contains("sequence") || !e["sequence"].is_number_integer() || e["sequence"].get<std::int64_t>() < 0)
-                return SendError(res, 400, at + ".sequence must be a whole number from 0");
+            auto problem = EventProblem(e, service);
+            if (problem) {
+                refused.push_back(Json{{"index", i}, {"error", "events[" + std::to_string(i) + "]" + *problem}});
+                continue;
+            }
             EventRow row;
             row.service = service;
             row.device = device;
@@ -406,7 +448,7 @@ void Service::Routes() {
             rows.push_back(std::move(row));
         }
         auto result = store_->AddEvents(rows);
-        SendJson(res, 200, Json{{"stored", result.stored}, {"repeated", result.repeated}});
+        SendJson(res, 200, Json{{"stored", result.stored}, {"repeated", result.repeated}, {"refused", refused}});
     });
 
     http.Get(R"(/push/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {

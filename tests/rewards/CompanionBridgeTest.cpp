@@ -70,6 +70,18 @@ TEST_F(CompanionBridge, InstalledCompanionHandsTheIdentityOverOnResume) {
     EXPECT_EQ(raised.count, 1);
 }
 
+// A cheat found once stays found: it is saved at once, and a start clears only the identity.
+TEST_F(CompanionBridge, ACheatMarkIsSavedAndOutlivesTheStartsClear) {
+    android->installedPackages = {kCompanion};
+    plumoUser->SetUserId("old");
+    plumoUser->SetIsCheatDetected(true);
+    EXPECT_TRUE(OnDisk().isCheatDetected);
+    StartBridge();
+    EXPECT_EQ(plumoUser->UserId(), "");
+    EXPECT_TRUE(plumoUser->IsCheatDetected());
+    EXPECT_TRUE(OnDisk().isCheatDetected);
+}
+
 TEST_F(CompanionBridge, WithoutTheCompanionNothingIsLaunchedOrRead) {
     plumoUser->SetUserId("old");
     plumoUser->SetCountryCode("DE");
