@@ -6,7 +6,39 @@
 # Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/build.sh --target chroma-climb --target chroma-services >/dev/null
+
+# Set-up and build with one line that moves (on a terminal) or a line every tenth (in a log);
+# the whole log is shown only when the build fails.
+build_log=$(mktemp)
+show_progress() {
+  local line shown=-1 tty=0
+  [ -t 1 ] && tty=1
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$build_log"
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      local done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+      local pct=$((done * 100 / total))
+      if [ $tty -eq 1 ]; then
+        printf '\r\033[Kbuilding the game: %3d%% (%d of %d steps)' "$pct" "$done" "$total"
+      elif [ $((pct / 10)) -ne $shown ]; then
+        shown=$((pct / 10))
+        printf 'building the game: %d%%\n' "$pct"
+      fi
+    elif [[ $line == setup:* ]]; then
+      [ $tty -eq 1 ] && printf '\r\033[K'
+      printf '%s (this takes a few minutes on a fresh machine)\n' "$line"
+    fi
+  done
+  [ $tty -eq 1 ] && printf '\r\033[K'
+  return 0
+}
+echo "run.sh: checking what the build needs and building (log: $build_log)"
+if ! bash scripts/build.sh --target chroma-climb --target chroma-services 2>&1 | show_progress; then
+  echo "run.sh: the build failed; its last lines:" >&2
+  tail -n 40 "$build_log" >&2
+  exit 1
+fi
+rm -f "$build_log"
 
 services_answer() {
   local reply=""
@@ -42,10 +74,31 @@ if ! services_answer; then
   done
 fi
 
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+explain_demo() {
+  cat <<EOT
+
+What you saw: no display was found, so the game ran headless, on a virtual clock at 60 frames a
+second, and a simple bot played one minute of game time from the start-up questions on.
+  score    the score of the run in play when the minute ended (stars taken in that run)
+  best     the best score so far, kept in the saves
+  stars    stars taken in all runs of the minute (they also went into the star balance)
+  placed   obstacles placed above the ball; recycled: those left below and reused
+  lost     runs lost (the bot declines the offers to go on and plays again)
+  seconds  game time played
+The saves: $data_home/com.chromaclimb.game (build/bin/chroma-save decrypt FILE shows one).
+What the game reported: build/bin/chroma-services, then http://127.0.0.1:8470/ (its data is in
+$data_home/chroma-services).
+To see the game: run ./run.sh on a desktop (it opens a window), or write a frame to a picture:
+  xvfb-run -a build/bin/chroma-climb --bot --frames 900 --screenshot run.png
+EOT
+}
+
 status=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   build/bin/chroma-climb "$@" || status=$?
 else
   build/bin/chroma-climb --headless --bot --seconds 60 "$@" || status=$?
+  [ $status -eq 0 ] && explain_demo
 fi
 exit $status

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "chroma_version.h"
 #include "Service.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     CLI::App cli{
         "chroma-services: the local stand-in for the game's outside web services (report endpoint, remote "
         "configuration, analytics collectors, push, IP lookups, NTP) with a dashboard on http://127.0.0.1:8470/."};
+    cli.set_version_flag("--version", "chroma-services " CHROMA_VERSION);
     std::string dataDir, host = "127.0.0.1", config;
     int port = -1, httpPort = -1, httpsPort = -1, ntpPort = -1;
     cli.add_option("--data-dir", dataDir, "Data folder (default $XDG_DATA_HOME/chroma-services)");

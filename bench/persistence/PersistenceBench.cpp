@@ -22,21 +22,36 @@ long PeakRssKiB() {
     return usage.ru_maxrss;
 }
 
-// A small record saved as the game saves it: serialise, derive the key, encrypt, Base64, replace.
+// The main thread's part of a save, as the game saves: serialise, derive the key, encrypt,
+// Base64, hand the bytes to the writer thread (goal: 50 us or less).
 void BM_SaveManual(benchmark::State& state) {
     engine::HeadlessRunner run;
     auto* asset = engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("TestSavedObjectSO");
     asset->Init();
     for (auto _ : state) asset->SaveManual();
+    run.GetWorld().FlushWrites();
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(run.DataDir() / "testsaved.zub"));
 }
 BENCHMARK(BM_SaveManual)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A save until it is on disk: how long before a crash or a kill a save is safe.
+void BM_SaveUntilOnDisk(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    auto* asset = engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("TestSavedObjectSO");
+    asset->Init();
+    for (auto _ : state) {
+        asset->SaveManual();
+        run.GetWorld().FlushWrites();
+    }
+}
+BENCHMARK(BM_SaveUntilOnDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same replacement of a file of the same size, with no encryption.
 void BM_AtomicReplaceSameSize(benchmark::State& state) {
     engine::HeadlessRunner run;
     auto* asset = engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("TestSavedObjectSO");
     asset->Init();
+    run.GetWorld().FlushWrites();
     std::string text(std::filesystem::file_size(run.DataDir() / "testsaved.zub"), 'x');
     std::filesystem::path file = run.DataDir() / "plain.txt";
     for (auto _ : state) benchmark::DoNotOptimize(engine::Files::WriteAllTextAtomic(file, text));

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "app/Scenes.h"
 #include "app/bot/Bot.h"
@@ -12,10 +13,12 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/FrameStats.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Presentation.h"
@@ -37,6 +40,12 @@ std::filesystem::path DefaultDataDir() {
 namespace {
 enum class SessionEnd { Done, NoDisplay };
 
+// The scene a frame is booked under: the last one loaded that is still open.
+std::string TopScenePath() {
+    int count = engine::SceneManager::SceneCount();
+    return count > 0 ? engine::SceneManager::GetSceneAt(count - 1)->Path() : std::string("(none)");
+}
+
 // What is wrong with the settings profile, checked once before anything runs; "" when nothing.
 // Settings the game does not know are left alone.
 std::string SettingsProblem() {
@@ -53,7 +62,7 @@ std::string SettingsProblem() {
 // One run of the game: a world, its scenes, and the frame loop until quit or the limit. A
 // windowed session reads the system clock; a headless one a virtual clock at 60 frames a second.
 SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& dataDir, bool headless,
-                      const std::optional<input::InputScript>& script) {
+                      const std::optional<input::InputScript>& script, input::InputRecorder* recorder) {
     constexpr double fps = 60.0;
     auto virtualClock = headless ? std::make_shared<engine::FakeClock>(std::chrono::system_clock::now()) : nullptr;
     engine::WorldOptions wo;
@@ -78,6 +87,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     if (!options.screenshot.empty())
         render::Presentation::ScheduleScreenshot(options.screenshot, options.frames.value_or(1));
     if (script) input::Input::System().AddSource(std::make_shared<input::InputScript>(*script));
+    if (recorder) recorder->Attach(input::Input::System(), !headless);
     std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
     if (bot) input::Input::System().AddSource(bot);
     engine::SceneManager::LoadScene(FirstScenePath);
@@ -89,8 +99,14 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     for (long long frame = 0; !world.QuitRequested(); ++frame) {
         if (frameLimit && frame >= *frameLimit) break;
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
-        if (virtualClock) virtualClock->Advance(1.0 / fps);
+        if (virtualClock) {
+            // A replayed session on a real clock gives each frame's length.
+            std::optional<double> length = script ? script->FrameDelta(frame + 1) : std::nullopt;
+            virtualClock->Advance(length.value_or(1.0 / fps));
+        }
+        engine::FrameStats::BeginFrame();
         world.Frame();
+        engine::FrameStats::EndFrame(TopScenePath());
     }
     if (bot) {
         std::printf("%s\n", bot->SummaryLine().c_str());
@@ -104,6 +120,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     audio::AudioSystem::Get().FinishOpening();  // before the display goes
     world.Shutdown();
     render::Presentation::Close();
+    if (options.frameStats) std::printf("%s", engine::FrameStats::Summary().c_str());
     return SessionEnd::Done;
 }
 
@@ -154,17 +171,43 @@ int Run(const RunOptions& options) {
             return 1;
         }
     }
-    if (options.seedGiven) engine::Random::InitState(options.seed);
+    if (!options.frameLog.empty() && !engine::FrameStats::OpenLog(options.frameLog)) {
+        std::fprintf(stderr, "chroma-climb: cannot write the frame log %s\n", options.frameLog.c_str());
+        return 1;
+    }
+    engine::FrameStats::SetEnabled(options.frameStats || !options.frameLog.empty());
+    // The seed: --seed, else the script's, else a drawn one when the session is recorded.
+    std::optional<unsigned long long> seed;
+    if (options.seedGiven) seed = options.seed;
+    else if (script && script->Seed()) seed = script->Seed();
+    else if (!options.recordInput.empty()) seed = (static_cast<unsigned long long>(std::random_device{}()) << 32) | std::random_device{}();
+    if (seed) engine::Random::InitState(*seed);
+    std::unique_ptr<input::InputRecorder> recorder;
+    if (!options.recordInput.empty()) {
+        recorder = std::make_unique<input::InputRecorder>();
+        std::string line = "chroma-climb " + engine::Application::Version() + " input;";
+        for (const std::string& arg : options.commandLine) line += " " + arg;
+        const std::vector<std::string> header{
+            line, "replay: chroma-climb --headless --input-script FILE (same settings, device and saved state)"};
+        if (!recorder->Open(options.recordInput, *seed, header, &why)) {
+            std::fprintf(stderr, "chroma-climb: input recording %s: %s\n", options.recordInput.c_str(), why.c_str());
+            return 1;
+        }
+    }
     ApplyDeviceOptions(options);
     // Work that only a window or a sound device needs: headless runs make blank pictures (unless
     // a screenshot shows them) and silent sounds of the same sizes.
     if (options.headless) audio::SoundBank::SetSilent(true);
     if (options.headless && options.screenshot.empty()) render::Painter::SetEnabled(false);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
-    if (RunSession(options, dataDir, options.headless, script) == SessionEnd::NoDisplay) {
+    if (RunSession(options, dataDir, options.headless, script, recorder.get()) == SessionEnd::NoDisplay) {
         std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");
         audio::SoundBank::SetSilent(true);
-        RunSession(options, dataDir, true, script);
+        RunSession(options, dataDir, true, script, recorder.get());
+    }
+    if (recorder && !recorder->Close()) {
+        std::fprintf(stderr, "chroma-climb: input recording %s could not be written whole\n", options.recordInput.c_str());
+        return 1;
     }
     return 0;
 }

@@ -23,7 +23,11 @@ struct RunOptions {
     bool verbose = false;
     std::filesystem::path screenshot;
     std::filesystem::path inputScript;
+    std::filesystem::path recordInput;     // the session's input as a replayable script
+    std::vector<std::string> commandLine;  // written at the top of a recording
     bool hardwareRender = false;
+    bool frameStats = false;           // a table of frame times per scene at exit
+    std::filesystem::path frameLog;    // a line per frame
     // The desktop device for this run: a description file, and single overrides of it.
     std::filesystem::path deviceFile;
     std::optional<bool> companionInstalled;

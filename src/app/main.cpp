@@ -5,9 +5,11 @@
 
 #include "app/Runner.h"
 #include "app/Scenes.h"
+#include "chroma_version.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Chroma Climb - Color Bounce: tap to bounce the ball through the rings of its own colour."};
+    cli.set_version_flag("--version", "chroma-climb " CHROMA_VERSION);
     app::RunOptions o;
     std::string dataDir, config, screenshot, inputScript;
     cli.add_flag("--headless", o.headless, "Run without a window, sound or real clock");
@@ -20,7 +22,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", o.verbose, "Keep the log on");
     cli.add_option("--screenshot", screenshot, "Write a PNG of frame N (--frames N, default 1) and quit");
     cli.add_option("--input-script", inputScript, "Play input from a script ('at 1.5 tap 270 480', 'frame 30 press PlayBtn')");
+    std::string recordInput;
+    cli.add_option("--record-input", recordInput, "Write this session's input as a script that --input-script plays again");
     cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
+    cli.add_flag("--frame-stats", o.frameStats, "Print frame times per scene at exit (update, layout, drawing)");
+    std::string frameLog;
+    cli.add_option("--frame-log", frameLog, "Write a line per frame with its times to FILE");
     bool firstStart = false;
     cli.add_flag("--first-start", firstStart, "Start as on a first start: ask the privacy and consent questions again");
     std::string device, companion;
@@ -44,6 +51,9 @@ int main(int argc, char** argv) {
     o.configFile = config;
     o.screenshot = screenshot;
     o.inputScript = inputScript;
+    o.recordInput = recordInput;
+    o.commandLine.assign(argv + 1, argv + argc);
+    o.frameLog = frameLog;
     o.seedGiven = seed->count() > 0;
     app::SetFirstStart(firstStart);
     return app::Run(o);

@@ -4,6 +4,9 @@
 // moment when every failing file has been written again; failures in between go to the log
 // only. A file whose last text could not be written is tried again whenever another save works.
 // While a file's last change is not on disk, Failing() is true and the game shows a notice.
+//
+// Writes finish on the writer thread, so each is numbered when it is handed over: an outcome
+// that arrives after a later failure of the same file was told does not overrule it.
 
 #include <map>
 #include <optional>
@@ -16,22 +19,42 @@ namespace Norra::Toolbox {
 
 class SaveStatus : public engine::DataAsset {
 public:
+    using Serial = long long;
+    static constexpr Serial kNow = -1;  // an outcome known at once, newer than anything handed over
+
     // The run's status, made on first use.
     static SaveStatus& Current();
 
-    void Saved(const std::string& file);
+    // The number of a write handed over now.
+    Serial HandOver() { return ++serial_; }
+
+    void Saved(const std::string& file, Serial serial = kNow);
     // `text` is what the file should hold, to be written again later; none when it must not be.
-    void Failed(const std::string& file, std::string_view why, std::optional<std::string> text = std::nullopt);
+    void Failed(const std::string& file, std::string_view why, std::optional<std::string> text = std::nullopt,
+                Serial serial = kNow);
 
     // The file was deleted on purpose: nothing of it is pending any more.
     void Forget(const std::string& file) { failing_.erase(file); }
 
     bool Failing() const { return !failing_.empty(); }
 
-private:
-    void Retry();
+    // Hands `text` to the writer (or writes it at once where none runs) and reports the outcome.
+    // With `unlessPending`, nothing happens while newer bytes of the file are on their way.
+    void Write(const std::string& file, std::string text, bool unlessPending = false);
 
-    std::map<std::string, std::optional<std::string>> failing_;
+private:
+    struct Failure {
+        std::optional<std::string> text;
+        Serial serial;
+    };
+
+    void Retry();
+    Serial Resolve(Serial serial) { return serial == kNow ? HandOver() : serial; }
+    // Whether an outcome of `serial` is older than a failure already told for `file`.
+    bool Outdated(const std::string& file, Serial serial) const;
+
+    std::map<std::string, Failure> failing_;
+    Serial serial_ = 0;
 };
 
 }  // namespace Norra::Toolbox

@@ -8,6 +8,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "toolbox/extensions/StringExtensions.h"
@@ -25,6 +26,7 @@ SavedObjectFile::SavedObjectFile() : _key(ConfiguredKey()) {}
 SavedObjectFile::SavedObjectFile(std::string_view fileName)
     : _filePath((engine::Application::PersistentDataPath() / (GetShortName(fileName) + ".zub")).string()),
       _key(ConfiguredKey()) {
+    if (auto* writer = engine::FileWriter::Current()) writer->Settle(_filePath);  // read the newest bytes
     std::error_code ec;
     if (std::filesystem::exists(_filePath, ec) || ec) LoadJson();  // an error is told by the read
 }
@@ -81,10 +83,7 @@ void SavedObjectFile::WriteJson(std::string json) {
         SaveStatus::Current().Failed(_filePath, "is not written: it could not be read at start (" + _unreadable + ")");
         return;
     }
-    std::string cipher = Cryptography::Encrypt(_jsonString, K());
-    std::string why;
-    if (engine::Files::WriteAllTextAtomic(_filePath, cipher, &why)) SaveStatus::Current().Saved(_filePath);
-    else SaveStatus::Current().Failed(_filePath, "cannot be written: " + why, std::move(cipher));
+    SaveStatus::Current().Write(_filePath, Cryptography::Encrypt(_jsonString, K()));
 }
 
 void SavedObjectFile::RefuseRecord(const records::JsonError& error) {
@@ -99,12 +98,14 @@ void SavedObjectFile::RunOnDefaults() {
 }
 
 void SavedObjectFile::Delete() {
+    if (auto* writer = engine::FileWriter::Current()) writer->Discard(_filePath);
     std::error_code ec;
     std::filesystem::remove(_filePath, ec);
     SaveStatus::Current().Forget(_filePath);
 }
 
 void SavedObjectFile::KeepAside(std::string_view why) {
+    if (auto* writer = engine::FileWriter::Current()) writer->Discard(_filePath);
     if (!std::filesystem::exists(_filePath)) return;
     if (auto kept = engine::Files::MoveAside(_filePath, "unreadable"))
         engine::Log::Always(engine::LogLevel::Warning,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,15 +210,18 @@ TEST_F(SavedObjectTest, SaveFailuresAreToldOnceAndTheOldFilesStay) {
     auto* other = MakeCounter("OtherObjectSO");
     other->Init();
     auto gone = run.DataDir().string() + ".gone";
+    persistence_test::SettleWrites();
     std::filesystem::rename(run.DataDir(), gone);  // the folder goes away under the game
-    counter->SetCount(2);
-    other->SetCount(20);
-    counter->SetCount(3);
+    for (auto [object, count] : {std::pair{counter, 2}, {other, 20}, {counter, 3}}) {
+        object->SetCount(count);
+        persistence_test::SettleWrites();  // a frame apart: no write replaces another
+    }
     EXPECT_TRUE(status.Failing());
     EXPECT_EQ(counter->Data().count, 3);
     std::filesystem::rename(gone, run.DataDir());
     EXPECT_EQ(Cryptography::Decrypt(ReadFile(CounterFile()), kPassword), R"({"count":1,"note":"new"})");
     counter->SetCount(4);
+    persistence_test::SettleWrites();
     EXPECT_FALSE(status.Failing());
     // The other object's last change was written again with this save.
     EXPECT_EQ(Cryptography::Decrypt(ReadFile(run.DataDir() / "other.zub"), kPassword), R"({"count":20,"note":"new"})");
@@ -302,41 +307,60 @@ TEST_F(SavedObjectTest, TheExampleLogsAndDrawsItsValues) {
     }
 }
 
-// A child saves in a loop and reports each finished save on a pipe; it is killed at some point
-// in a later save. Whatever the moment, the file must load.
-TEST_F(SavedObjectTest, AProcessKilledWhileSavingLeavesAFileThatLoads) {
-    for (int round = 0; round < 10; ++round) {
-        auto* counter = MakeCounter();
-        counter->Init();
+// How long a save may take to reach the disk on a busy machine: every save the child reported
+// at least this long before it was killed must be in the file.
+constexpr auto kSafeAfter = std::chrono::seconds(2);
+
+// A child saves in a loop, about once a millisecond, and reports each save on a pipe as soon as
+// SaveManual returns (the write itself happens on the writer thread); it is killed at some point.
+// Whatever the moment, the file must load, and it must hold at least every save that was
+// reported kSafeAfter before the kill.
+TEST_F(SavedObjectTest, AProcessKilledWhileSavingLeavesAFileThatLoadsWithEveryOlderSave) {
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds lifetimes[] = {std::chrono::milliseconds(5),   std::chrono::milliseconds(30),
+                                                   std::chrono::milliseconds(120), std::chrono::milliseconds(2100),
+                                                   std::chrono::milliseconds(2400)};
+    for (auto lifetime : lifetimes) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        pid_t child = ::fork();
+        pid_t child = ::fork();  // no writer thread runs yet in this world: the child starts its own
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
+            auto* counter = MakeCounter();
+            counter->Init();
             for (int i = 1;; ++i) {
                 counter->SetCount(i);
-                char done = 1;
-                if (::write(fds[1], &done, 1) != 1) ::_exit(1);
+                if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
+                ::usleep(1000);
             }
         }
         ::close(fds[1]);
-        int saves = 3 + 5 * round;
-        for (int seen = 0; seen < saves;) {
-            char buffer[64];
-            ssize_t n = ::read(fds[0], buffer, std::min<int>(sizeof buffer, saves - seen));
-            ASSERT_GT(n, 0);
-            seen += static_cast<int>(n);
+        std::vector<std::pair<int, Clock::time_point>> reported;
+        const auto killAt = Clock::now() + lifetime;
+        while (Clock::now() < killAt) {
+            pollfd poll{fds[0], POLLIN, 0};
+            if (::poll(&poll, 1, 1) <= 0) continue;
+            int i = 0;
+            ASSERT_EQ(::read(fds[0], &i, sizeof i), static_cast<ssize_t>(sizeof i));
+            reported.emplace_back(i, Clock::now());
         }
         ::kill(child, SIGKILL);
+        const auto killed = Clock::now();
         ::waitpid(child, nullptr, 0);
         ::close(fds[0]);
+        int safe = 0;
+        for (auto [i, at] : reported)
+            if (at + kSafeAfter <= killed) safe = i;
 
         run.Restart();
-        counter = MakeCounter();
+        auto* counter = MakeCounter();
         counter->Init();
-        EXPECT_GE(counter->Data().count, saves);
         EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 0) << run.Logs().Joined();
+        EXPECT_GE(counter->Data().count, safe) << "killed after " << lifetime.count() << " ms";
+        const int newest = reported.empty() ? 0 : reported.back().first + 1;  // saved, perhaps not yet reported
+        EXPECT_TRUE(counter->Data().count == 5 || counter->Data().count <= newest) << counter->Data().count;  // 5: defaults
+        std::filesystem::remove(CounterFile());
         run.Restart();
     }
 }

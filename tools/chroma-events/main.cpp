@@ -5,12 +5,14 @@
 
 #include <cstdio>
 
+#include "chroma_version.h"
 #include "Generator.h"
 #include "platform/engine/Files.h"
 #include "platform/json/Record.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Generates the analytics event asset files under <resources>/AnalyticsEvents/ from a designer's list"};
+    app.set_version_flag("--version", "chroma-events " CHROMA_VERSION);
     app.require_subcommand(1);
     std::string listFile, outDir = "resources";
     auto* generate = app.add_subcommand("generate", "Write one asset file per listed event (each kind's folder is replaced)");

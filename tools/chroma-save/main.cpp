@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chroma_version.h"
 #include "persistence/Cryptography.h"
 #include "persistence/Encryption.h"
 #include "persistence/SavedObject.h"
@@ -78,6 +79,7 @@ void StoredCopy(bool encrypt, const std::string& in, const std::string& out) {
 int main(int argc, char** argv) {
     engine::Log::SetConsoleOutput(false);
     CLI::App cli{"chroma-save: reads and writes the player's saved-object (.zub) and stored-asset files."};
+    cli.set_version_flag("--version", "chroma-save " CHROMA_VERSION);
     cli.require_subcommand(1);
     cli.fallthrough();
     std::string config;
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "chroma-save: %s (see --help)\n", e.what());

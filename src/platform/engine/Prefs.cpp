@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -75,7 +76,7 @@ public:
     }
 
     static void Write(World::PrefsState& s) {
-        Files::WriteAllTextAtomic(s.file, s.values.dump(-1, ' ', false, Json::error_handler_t::replace));
+        World::Current().Writer().Write(s.file, s.values.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
 
 private:

@@ -13,6 +13,7 @@ float Time::DeltaTime() {
     return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime : t.deltaTime);
 }
 float Time::UnscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
+double Time::UnscaledDeltaTimeAsDouble() { return T().unscaledDeltaTime; }
 float Time::FixedDeltaTime() { return static_cast<float>(T().fixedDeltaTime); }
 void Time::SetFixedDeltaTime(float seconds) { T().fixedDeltaTime = seconds > 0 ? seconds : 0.02; }
 float Time::TimeScale() { return static_cast<float>(T().timeScale); }

@@ -8,6 +8,7 @@ public:
     // Seconds of game time of this frame (the fixed step inside FixedUpdate).
     static float DeltaTime();
     static float UnscaledDeltaTime();
+    static double UnscaledDeltaTimeAsDouble();
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
     static float TimeScale();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeName.h"
@@ -65,6 +66,7 @@ World::~World() {
         }
     }
     assets_.clear();
+    writer_.reset();  // writes what is left
     g_current = saved == this ? previous_ : saved;
 }
 
@@ -177,7 +179,21 @@ void World::Shutdown() {
     g_current = this;
     ForEachAwakeInActiveObjects([&](Behaviour* b) { Guard(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); }); });
     while (!scenes_.empty()) UnloadNow(scenes_.back().get());
+    FlushWrites();
     g_current = saved;
+}
+
+FileWriter& World::Writer() {
+    if (!writer_) writer_ = std::make_unique<FileWriter>(mainThread_);
+    return *writer_;
+}
+
+void World::FlushWrites() {
+    if (!writer_) return;
+    do {  // an outcome may hand over more (a file that failed is tried again when another works)
+        writer_->Flush();
+        mainThread_->Drain();
+    } while (writer_->Backlog() > 0);
 }
 
 int World::LiveBehaviourCount() const {

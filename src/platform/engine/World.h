@@ -55,6 +55,8 @@ struct WorldOptions {
     bool headless = true;
 };
 
+class FileWriter;
+
 class World {
 public:
     explicit World(WorldOptions options);
@@ -77,6 +79,11 @@ public:
 
     Clock& GetClock() { return *clock_; }
     const std::shared_ptr<MainThreadQueue>& MainThread() const { return mainThread_; }
+    // The thread that writes saved files, started on first use.
+    FileWriter& Writer();
+    // Waits until every file handed to the writer is on disk and runs what the main thread was
+    // sent meanwhile (the outcomes of those writes).
+    void FlushWrites();
     bool Headless() const { return options_.headless; }
     const std::filesystem::path& DataDir() const { return options_.dataDir; }
     const std::filesystem::path& ResourcesDir() const { return options_.resourcesDir; }
@@ -203,6 +210,8 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::map<std::type_index, size_t> systemIndex_;
+
+    std::unique_ptr<FileWriter> writer_;
 };
 
 }  // namespace engine

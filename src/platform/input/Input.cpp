@@ -13,6 +13,7 @@ void InputSystem::Input() {
     auto sources = sources_;
     for (const auto& source : sources) source->Poll(*this);
 
+    if (observer_) observer_(pendingPointers_, pendingKeys_);
     auto pointers = std::move(pendingPointers_);
     pendingPointers_.clear();
     for (const PointerEvent& e : pointers) Route(e);

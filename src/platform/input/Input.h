@@ -57,6 +57,11 @@ public:
     void SetWindowMapping(WindowMapping mapping) { windowMapping_ = std::move(mapping); }
     engine::Vector2 FromWindowPixels(engine::Vector2 windowPixel) const;
 
+    // Called once a frame with the frame's events, in order (often none), after the sources have
+    // polled and before the UI and the game take them: the input recorder.
+    using Observer = std::function<void(const std::vector<PointerEvent>&, const std::vector<Key>&)>;
+    void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
     void SetPointerRouter(PointerRouter router) { router_ = std::move(router); }
     void SetButtonLocator(ButtonLocator locator) { locator_ = std::move(locator); }
     std::optional<engine::Vector2> LocateButton(std::string_view name) const;
@@ -77,6 +82,7 @@ private:
     std::vector<Key> pendingKeys_;
     std::vector<Key> keysDown_;
     PointerRouter router_;
+    Observer observer_;
     ButtonLocator locator_;
     WindowMapping windowMapping_;
     engine::Vector2 pointerPosition_;

@@ -81,6 +81,18 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         return Tap(atFrame, *when, {static_cast<float>(*x), static_cast<float>(*y)});
     }
     if (action == "press" && words.size() == 4) return Press(atFrame, *when, words[3]);
+    for (auto [name, pointerAction] : {std::pair{"down", ScriptStep::Action::Down}, std::pair{"move", ScriptStep::Action::Move},
+                                       std::pair{"up", ScriptStep::Action::Up}}) {
+        if (action != name || words.size() != 5) continue;
+        auto x = ParseNumber(words[3], kFarthestPoint), y = ParseNumber(words[4], kFarthestPoint);
+        if (!x || !y) {
+            why = "bad point";
+            return std::nullopt;
+        }
+        ScriptStep step = Tap(atFrame, *when, {static_cast<float>(*x), static_cast<float>(*y)});
+        step.action = pointerAction;
+        return step;
+    }
     if (action == "key" && words.size() == 4) {
         auto key = ParseKey(words[3]);
         if (!key) {
@@ -89,11 +101,36 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         }
         return KeyPress(atFrame, *when, *key);
     }
-    why = "expected 'tap X Y', 'press NAME' or 'key KEY'";
+    why = "expected 'tap X Y', 'press NAME', 'key KEY', 'down|move|up X Y' or 'dt SECONDS'";
     return std::nullopt;
 }
 
 }  // namespace
+
+// "seed N" and "frame N dt S": true when the line is one (or `why` says why it is a bad one).
+bool InputScript::ParseSetting(const std::vector<std::string>& words, InputScript& script, std::string& why) {
+    if (words[0] == "seed") {
+        unsigned long long seed = 0;
+        const std::string& w = words.size() == 2 ? words[1] : std::string();
+        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), seed);
+        if (w.empty() || ec != std::errc() || end != w.data() + w.size()) why = "expected 'seed N'";
+        else script.seed_ = seed;
+        return why.empty();
+    }
+    if (words.size() != 4 || words[0] != "frame" || words[2] != "dt") return false;
+    auto frame = ParseNumber(words[1], kLatestMoment);
+    auto dt = ParseNumber(words[3], 10.0);
+    if (!frame || *frame < 0 || *frame != std::floor(*frame)) why = "bad moment '" + words[1] + "'";
+    else if (!dt || *dt < 0) why = "bad frame length '" + words[3] + "'";
+    else script.frameDeltas_[static_cast<long long>(*frame)] = *dt;
+    return why.empty();
+}
+
+std::optional<double> InputScript::FrameDelta(long long frame) const {
+    auto it = frameDeltas_.find(frame);
+    if (it == frameDeltas_.end()) return std::nullopt;
+    return it->second;
+}
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
     InputScript script;
@@ -106,7 +143,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         for (std::string w; in >> w;) words.push_back(w);
         if (words.empty()) continue;
         std::string why;
-        auto step = ParseLine(words, why);
+        if (ParseSetting(words, script, why)) continue;
+        auto step = why.empty() ? ParseLine(words, why) : std::nullopt;
         if (!step) {
             if (error) *error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
@@ -161,6 +199,15 @@ void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
         case ScriptStep::Action::Key:
             input.PushKey(step.key);
             break;
+        case ScriptStep::Action::Down:
+        case ScriptStep::Action::Move:
+        case ScriptStep::Action::Up: {
+            const PointerPhase phase = step.action == ScriptStep::Action::Down ? PointerPhase::Down
+                                       : step.action == ScriptStep::Action::Up ? PointerPhase::Up
+                                                                               : PointerPhase::Move;
+            input.PushPointer({phase, input.FromWindowPixels(step.point), 0});
+            break;
+        }
         case ScriptStep::Action::Press:
             if (auto point = input.LocateButton(step.button)) PushTap(input, *point);
             else engine::Log::Warning("[InputScript] No button named " + step.button + " is shown");

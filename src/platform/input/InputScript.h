@@ -6,7 +6,14 @@
 //   at 1.5 tap 270 480        tap at a window point
 //   frame 30 press PlayBtn    tap the centre of the button whose object is named PlayBtn
 //   at 2 key space            press a key (space, enter, escape)
+//   frame 40 down 100 700     the primary pointer goes down, moves (while held) or comes up
+//   frame 41 move 100 650
+//   frame 44 up 100 600
+//   seed 42                   the seed of the random draws (unless --seed says otherwise)
+//   frame 12 dt 0.0171        the frame's length in seconds, for headless replays of a session
+//                             that ran on a real clock (a recorded one); 1/60 s otherwise
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +24,7 @@
 namespace input {
 
 struct ScriptStep {
-    enum class Action { Tap, Press, Key };
+    enum class Action { Tap, Press, Key, Down, Move, Up };
     bool atFrame = false;  // else at a time
     double time = 0;
     long long frame = 0;
@@ -43,14 +50,20 @@ public:
     void Poll(InputSystem& input) override;
     bool Finished() const { return firedCount_ == steps_.size(); }
     const std::vector<ScriptStep>& Steps() const { return steps_; }
+    std::optional<unsigned long long> Seed() const { return seed_; }
+    // The length of frame `frame` when the script gives one.
+    std::optional<double> FrameDelta(long long frame) const;
 
 private:
+    static bool ParseSetting(const std::vector<std::string>& words, InputScript& script, std::string& why);
     bool Due(const ScriptStep& step) const;
     void Fire(const ScriptStep& step, InputSystem& input) const;
 
     std::vector<ScriptStep> steps_;
     std::vector<bool> fired_;
     size_t firedCount_ = 0;
+    std::optional<unsigned long long> seed_;
+    std::map<long long, double> frameDeltas_;
 };
 
 // Down and up at one pointer point (from the bottom left) in the same frame.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/FrameStats.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -81,9 +82,11 @@ void WindowEvents::Pointer(input::InputSystem& input, input::PointerPhase phase,
     input.PushPointer({phase, p, 0});
 }
 
+// Going to the background, everything waiting is written: the app may not come back.
 void SetPaused(bool paused) {
     engine::World& world = engine::World::Current();
     if (world.ApplicationPaused() != paused) world.SetApplicationPaused(paused);
+    if (paused) world.FlushWrites();
 }
 
 void WindowEvents::Poll(input::InputSystem& input) {
@@ -146,6 +149,7 @@ void PresentAndPace() {
     auto now = Clock::now();
     if (s.nextFrame == Clock::time_point{} || now > s.nextFrame + period) s.nextFrame = now;
     s.nextFrame += period;
+    engine::FrameStats::Scope waiting(engine::FramePhase::Idle);
     if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
 }
 

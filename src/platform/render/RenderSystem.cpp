@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/FrameStats.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -10,6 +11,7 @@ namespace render {
 
 void RenderSystem::Render() {
     if (!backend_) return;
+    engine::FrameStats::Scope timing(engine::FramePhase::Draw);
     DrawFrame();
     frameDrawn_.Invoke(*backend_);
     if (presenter_) presenter_();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/engine/FrameStats.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -116,6 +117,7 @@ void UISystem::Walk(const std::function<void(SceneObject&, const Visit&)>& visit
 }
 
 void UISystem::UpdateLayout() {
+    engine::FrameStats::Scope timing(engine::FramePhase::Layout);
     laidOutFrame_ = engine::Time::FrameCount();
     int w = engine::Screen::Width(), h = engine::Screen::Height();
     for (Canvas* c : canvases_)

@@ -105,3 +105,33 @@ TEST_F(ProgramTest, TheBotDemoPlaysFromAFirstStartAndRetriesAfterALoss) {
         EXPECT_GT(stars, best);  // more than one run was played
     }
 }
+
+// A recorded session played again: the same final frame and the same best score.
+TEST_F(ProgramTest, ARecordedBotRunReplaysFrameForFrame) {
+    const auto script = io / "recorded.txt";
+    const std::vector<std::string> common{"--headless", "--frames", "1200"};
+    std::vector<std::string> record{"--bot", "--seed", "7", "--record-input", script.string(), "--screenshot",
+                                    (io / "recorded.png").string()};
+    record.insert(record.end(), common.begin(), common.end());
+    const Result first = Game(record);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string best = engine::Files::ReadAllText(io / "data" / "scoredataso.zub").value_or("");
+    ASSERT_FALSE(best.empty());
+    const std::string text = engine::Files::ReadAllText(script).value_or("");
+    EXPECT_NE(text.find("\nseed 7\n"), std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(text.find(" tap "), std::string::npos);
+
+    std::filesystem::remove_all(io / "data");
+    std::vector<std::string> replay{"--input-script", script.string(), "--screenshot", (io / "replayed.png").string()};
+    replay.insert(replay.end(), common.begin(), common.end());
+    const Result second = Game(replay);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(engine::Files::ReadAllText(io / "data" / "scoredataso.zub").value_or(""), best);
+    const auto a = engine::Files::ReadAllText(io / "recorded.png"), b = engine::Files::ReadAllText(io / "replayed.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(*a == *b) << "the final frames differ";
+
+    const Result unwritable = Game({"--headless", "--frames", "2", "--record-input", (io / "no" / "such" / "f").string()});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("input recording"), std::string::npos) << unwritable.err;
+}

@@ -28,12 +28,14 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSaved) {
     auto gone = run.DataDir().string() + ".gone";
     std::filesystem::rename(run.DataDir(), gone);
     assets.scoreDataSO->SetBestScore(7);
+    run.GetWorld().FlushWrites();  // the writer thread has tried
     run.Step();
     EXPECT_TRUE(notice->ActiveSelf());
     EXPECT_EQ(assets.scoreDataSO->BestScore(), 7);  // play goes on
 
     std::filesystem::rename(gone, run.DataDir());
     assets.scoreDataSO->SetBestScore(8);
+    run.GetWorld().FlushWrites();
     run.Step();
     EXPECT_FALSE(notice->ActiveSelf());
 }

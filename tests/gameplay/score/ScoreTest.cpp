@@ -33,7 +33,11 @@ struct ScoreTest : ::testing::Test {
         });
         score->Init();
     }
-    std::filesystem::path File() const { return run.DataDir() / "scoredataso.zub"; }
+    // The score's file, once the writer thread has put every save on disk.
+    std::filesystem::path File() const {
+        engine::World::Current().FlushWrites();
+        return run.DataDir() / "scoredataso.zub";
+    }
     gameplay::ScoreController* StartRun() {
         auto* controller = engine::SceneObject::Create("Score")->AddBehaviour<gameplay::ScoreController>();
         controller->scoreDataSO = score;

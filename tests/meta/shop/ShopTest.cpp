@@ -110,7 +110,9 @@ struct Shop : adstest::AdsFixture {
     std::string ShopFile() const {
         return engine::Files::ReadAllText(ShopPath()).value_or("");
     }
+    // The shop's file, once the writer thread has put every save on disk.
     static std::filesystem::path ShopPath() {
+        engine::World::Current().FlushWrites();
         return engine::Application::PersistentDataPath() / "shopdataso.zub";
     }
     // Watches the shown rewarded ad to its end and closes it.

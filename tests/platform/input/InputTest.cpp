@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 
 using namespace input;
@@ -81,4 +86,63 @@ TEST(InputScript, TapsGoThroughTheWindowsMappingWhenThereIsOne) {
     Input::System().SetWindowMapping([](Vector2 p) { return Vector2{p.x - 50, 960 - p.y}; });
     run.Step(1);
     EXPECT_EQ(Input::PointerPosition(), Vector2(50, 920));
+}
+
+// What the recorder writes, the script reads back as the same events at the same frames: taps,
+// a drag, keys, the seed and the frames' lengths.
+TEST(InputRecorder, WritesAScriptThatReplaysTheSameEvents) {
+    engine::HeadlessRunner run;
+    const auto file = std::filesystem::temp_directory_path() / ("recorded-" + std::to_string(::getpid()) + ".txt");
+    using Events = std::vector<std::pair<long long, PointerEvent>>;
+    const float h = static_cast<float>(engine::Screen::Height());
+    const Events events{{2, {PointerPhase::Down, {10.25f, h - 20}, 0}}, {2, {PointerPhase::Up, {10.25f, h - 20}, 0}},
+                        {4, {PointerPhase::Move, {1, 1}, 0}},  // hovering: not written
+                        {5, {PointerPhase::Down, {100, 300}, 0}},  {6, {PointerPhase::Move, {100, 250.5f}, 0}},
+                        {8, {PointerPhase::Up, {101, 200}, 0}}};
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.Open(file, 42, {"a test"}));
+        for (long long frame = 1; frame <= 9; ++frame) {
+            std::vector<PointerEvent> pointers;
+            for (const auto& [at, e] : events)
+                if (at == frame) pointers.push_back(e);
+            std::vector<Key> keys;
+            if (frame == 7) keys = {Key::Escape, Key::Other};
+            recorder.Record(frame, frame == 3 ? 0.025 : 1.0 / 60, pointers, keys);
+        }
+        ASSERT_TRUE(recorder.Close());
+    }
+    std::string error;
+    auto script = InputScript::Parse(engine::Files::ReadAllText(file).value_or(""), &error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->Seed(), 42u);
+    EXPECT_DOUBLE_EQ(script->FrameDelta(3).value_or(0), 0.025);
+    EXPECT_FALSE(script->FrameDelta(10));
+
+    // Played back, the input system sees the recorded events (less the hover) at their frames.
+    Events seen;
+    auto& input = Input::System();
+    input.SetObserver([&](const std::vector<PointerEvent>& pointers, const std::vector<Key>&) {
+        for (const PointerEvent& e : pointers) seen.push_back({engine::Time::FrameCount(), e});
+    });
+    input.AddSource(std::make_shared<InputScript>(*script));
+    bool escape = false;
+    for (int i = 0; i < 10; ++i) {
+        run.Step(1);
+        escape = escape || (engine::Time::FrameCount() == 7 && Input::GetKeyDown(Key::Escape));
+    }
+    input.SetObserver(nullptr);
+    EXPECT_TRUE(escape);
+    Events expected = events;
+    expected.erase(expected.begin() + 2);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_EQ(seen[i].second.phase, expected[i].second.phase) << i;
+        EXPECT_EQ(seen[i].second.position, expected[i].second.position) << i;
+    }
+    EXPECT_FALSE(InputScript::Parse("seed x\n", &error));
+    EXPECT_FALSE(InputScript::Parse("frame 2 dt -1\n", &error));
+    EXPECT_FALSE(InputScript::Parse("frame 2.5 dt 0.1\n", &error));
 }

@@ -1,0 +1,80 @@
+#pragma once
+// One thread that writes files for the main thread, so that no frame waits on the disk. The main
+// thread hands over finished bytes; the newest bytes of a file replace older ones still waiting,
+// files are written in the order they were first handed over, and each write replaces its file
+// atomically (Files::WriteAllTextAtomic). Outcomes come back on the main thread.
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace engine {
+
+class MainThreadQueue;
+
+class FileWriter {
+public:
+    // Runs on the main thread with the outcome of a write: true, or false and why not.
+    using Done = std::function<void(bool ok, const std::string& why)>;
+
+    // How one file is put on disk: true, or false with why not.
+    using WriteFile = std::function<bool(const std::filesystem::path&, std::string_view, std::string* why)>;
+
+    // `writeFile` is Files::WriteAllTextAtomic unless a test says otherwise.
+    explicit FileWriter(std::shared_ptr<MainThreadQueue> mainThread, WriteFile writeFile = {});
+    // Writes everything still waiting, then stops.
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // The writer of the current world, started on first use; null when no world runs (tools),
+    // and callers then write at once.
+    static FileWriter* Current();
+
+    // Hands `bytes` over for `path`. Bytes of the same file still waiting are dropped and their
+    // `done` with them: the newer write reports for both.
+    void Write(const std::filesystem::path& path, std::string bytes, Done done = {});
+    // Like Write, but only when nothing of `path` is waiting or being written (that would be
+    // newer). Returns whether the bytes were taken.
+    bool WriteUnlessPending(const std::filesystem::path& path, std::string bytes, Done done = {});
+    // Waits until the latest bytes of `path` are on disk, so that the caller can read the file.
+    void Settle(const std::filesystem::path& path);
+    // Drops the bytes of `path` still waiting and waits while it is being written, so that the
+    // caller can remove the file.
+    void Discard(const std::filesystem::path& path);
+    // Waits until everything handed over is on disk (before quitting or going to the background).
+    void Flush();
+    // Writes waiting or under way.
+    size_t Backlog() const;
+    // Whether the latest bytes of `path` are not yet on disk.
+    bool Pending(const std::filesystem::path& path) const;
+
+private:
+    struct Job {
+        std::string bytes;
+        Done done;
+    };
+
+    void Loop();
+    bool Queued(const std::string& key) const { return waiting_.count(key) > 0 || writing_ == key; }
+
+    std::shared_ptr<MainThreadQueue> mainThread_;
+    WriteFile writeFile_;
+    mutable std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::deque<std::string> order_;
+    std::map<std::string, Job, std::less<>> waiting_;
+    std::string writing_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace engine
