@@ -27,6 +27,7 @@ protected:
     }
     // The identity as the saved file holds it.
     rewards::PlumoUserData OnDisk() {
+        engine::World::Current().FlushWrites();
         Norra::Toolbox::SavedObject<rewards::PlumoUserData> file("PlumoUser");
         file.LoadData();
         return file.data;

@@ -10,6 +10,7 @@
 #include "persistence/TestSavedObjectSO.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/World.h"
 
 namespace {
 
@@ -32,7 +33,11 @@ protected:
     Result Tool(std::vector<std::string> args, const std::string& input = "") {
         return testsupport::RunProgram("chroma-save", std::move(args), input, io.Path());
     }
-    std::string SaveFile() const { return (run.DataDir() / "testsaved.zub").string(); }
+    // The save's path, once the writer thread has put every save on disk.
+    std::string SaveFile() const {
+        engine::World::Current().FlushWrites();
+        return (run.DataDir() / "testsaved.zub").string();
+    }
 };
 
 TEST_F(ChromaSaveTest, DecryptsAFileThatTheGameWrote) {
