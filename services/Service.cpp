@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -72,15 +74,21 @@ bool IsSafeName(const std::string& text) {
     return std::regex_match(text, pattern);
 }
 
-std::int64_t QueryInt(const httplib::Request& req, const char* name, std::int64_t fallback, std::int64_t lo,
-                      std::int64_t hi) {
+// A whole-number query parameter: `fallback` when it is absent; nothing, after a 400, when it
+// is not a decimal whole number from `lo` to `hi`. `clamp` brings numbers outside into the
+// range instead (page sizes).
+std::optional<std::int64_t> QueryInt(const httplib::Request& req, httplib::Response& res, const char* name,
+                                     std::int64_t fallback, std::int64_t lo, std::int64_t hi, bool clamp = false) {
     if (!req.has_param(name)) return fallback;
-    try {
-        long long v = std::stoll(req.get_param_value(name));
-        return std::clamp<std::int64_t>(v, lo, hi);
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    const std::string text = req.get_param_value(name);
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    bool whole = !text.empty() && ec != std::errc::invalid_argument && end == text.data() + text.size();
+    if (whole && ec == std::errc::result_out_of_range) value = text.front() == '-' ? INT64_MIN : INT64_MAX;
+    if (whole && (clamp || (ec == std::errc() && value >= lo && value <= hi))) return std::clamp(value, lo, hi);
+    SendError(res, 400, std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
+                            std::to_string(hi));
+    return std::nullopt;
 }
 
 // The settings a person may change, with their defaults and forms.
@@ -156,44 +164,59 @@ Json SettingsJson(Store& store) {
     return out;
 }
 
+// A Host header or the part of an Origin after its scheme: a name or an address ("[v6]" in
+// brackets) and an optional port of digits; nothing when the text is not of that form.
+std::optional<std::pair<std::string, std::string>> SplitHostPort(const std::string& text) {
+    std::string host, rest;
+    if (!text.empty() && text.front() == '[') {
+        size_t close = text.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        host = text.substr(0, close + 1), rest = text.substr(close + 1);
+    } else {
+        size_t colon = text.find(':');
+        host = text.substr(0, colon), rest = colon == std::string::npos ? "" : text.substr(colon);
+    }
+    if (host.empty() || (!rest.empty() && (rest.front() != ':' || rest.size() == 1 ||
+                                           rest.find_first_not_of("0123456789", 1) != std::string::npos)))
+        return std::nullopt;
+    return std::make_pair(host, rest.empty() ? "" : rest.substr(1));
+}
+
 // The dashboard and its API answer only requests addressed to a loopback name, and take
 // changes only from pages of their own origin: a web page elsewhere can neither read them
-// through a rebound name nor post to them.
+// through a rebound name nor post to them. A repeated Host or Origin is refused: which one
+// counts would differ between this check and whatever reads the request next.
 bool FromOwnOrigin(const httplib::Request& req, int port) {
-    auto hostPart = [](std::string host) {
-        if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
-        return host.substr(0, host.find(':'));
-    };
-    std::string host = hostPart(req.get_header_value("Host"));
-    bool loopbackName = host == "localhost" || host == "[::1]" || (IsAddressLiteral(host) && host.rfind("127.", 0) == 0);
+    if (req.get_header_value_count("Host") != 1 || req.get_header_value_count("Origin") > 1) return false;
+    auto host = SplitHostPort(req.get_header_value("Host"));
+    if (!host) return false;
+    const std::string& name = host->first;
+    bool loopbackName = name == "localhost" || name == "[::1]" || (IsAddressLiteral(name) && name.rfind("127.", 0) == 0);
     if (!loopbackName) return false;
     if (!req.has_header("Origin")) return true;
     std::string origin = req.get_header_value("Origin");
     const std::string scheme = "http://";
     if (origin.rfind(scheme, 0) != 0) return false;
-    std::string rest = origin.substr(scheme.size());
-    return hostPart(rest) == host && rest.substr(hostPart(rest).size()) == ":" + std::to_string(port);
+    auto from = SplitHostPort(origin.substr(scheme.size()));
+    return from && from->first == name && from->second == std::to_string(port);
 }
 
 std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(path).value_or(""); }
 
-// Only loopback addresses keep the other sockets of a second program out: httplib's default
-// socket options would share the port (SO_REUSEPORT).
-void LoopbackSocketOptions(socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+// Slow or idle clients wait in the front's event loop, not in a worker: reports keep their
+// answer times while thousands of connections sit open.
+FrontLimits Limits(size_t bodyLimit, int workers) {
+    FrontLimits limits;
+    limits.bodyLimit = bodyLimit;
+    limits.workers = workers;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        limits.connectionLimit = std::max<size_t>(64, (files.rlim_cur - 128) / 2);  // two ports share them
+    return limits;
 }
 
-template <class Server>
-void Configure(Server& server, size_t bodyLimit) {
-    server.new_task_queue = [] { return new httplib::ThreadPool(24); };
-    server.set_socket_options(LoopbackSocketOptions);
+void Configure(RouteTable& server, size_t bodyLimit) {
     server.set_payload_max_length(bodyLimit);
-    server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(5);  // an idle client holds an orderly stop this long at most
-    server.set_read_timeout(10);
-    server.set_write_timeout(10);
-    server.set_tcp_nodelay(true);
     server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr e) {
         std::string what = "unknown error";
         try {
@@ -209,18 +232,10 @@ void Configure(Server& server, size_t bodyLimit) {
     server.Post("/api/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
 }
 
-bool BindServer(httplib::Server& server, const std::string& host, int wanted, int* bound, const char* what,
-                std::string* error) {
+bool BindFront(HttpFront& front, const std::string& host, int wanted, int* bound, const char* what,
+               std::string* error) {
     errno = 0;
-    int port = wanted;
-    bool ok;
-    if (wanted == 0) {
-        port = server.bind_to_any_port(host);
-        ok = port > 0;
-    } else {
-        ok = server.bind_to_port(host, wanted);
-    }
-    if (!ok) {
+    if (!front.Bind(host, wanted)) {
         int code = errno;
         *error = std::string("cannot listen on ") + host + ":" + std::to_string(wanted) + " for " + what + " (" +
                  (code == EADDRINUSE ? "the port is in use: is another chroma-services running?"
@@ -228,8 +243,31 @@ bool BindServer(httplib::Server& server, const std::string& host, int wanted, in
                  ")";
         return false;
     }
-    *bound = port;
+    *bound = front.Port();
     return true;
+}
+
+// The report port's TLS: its certificate and key, TLS 1.2 at least, no renegotiation.
+SSL_CTX* ReportTls(const std::string& cert, const std::string& key) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx) return nullptr;
+    BIO* certBio = BIO_new_mem_buf(cert.data(), static_cast<int>(cert.size()));
+    BIO* keyBio = BIO_new_mem_buf(key.data(), static_cast<int>(key.size()));
+    X509* x509 = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* pkey = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    bool ok = x509 && pkey && SSL_CTX_use_certificate(ctx, x509) == 1 && SSL_CTX_use_PrivateKey(ctx, pkey) == 1 &&
+              SSL_CTX_check_private_key(ctx) == 1 && SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) == 1;
+    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!ok) {
+        SSL_CTX_free(ctx);
+        return nullptr;
+    }
+    return ctx;
 }
 
 }  // namespace
@@ -249,30 +287,25 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     keys_ = EnsureReportKey(options_.dataDir);
     store_ = std::make_unique<Store>(options_.dataDir / "chroma-services.db");
 
-    http_ = std::make_unique<httplib::Server>();
-    auto cert = ReadFile(keys_.certificate), key = ReadFile(keys_.key);
-    https_ = std::make_unique<httplib::SSLServer>([cert, key](SSL_CTX& ctx) {
-        BIO* certBio = BIO_new_mem_buf(cert.data(), static_cast<int>(cert.size()));
-        BIO* keyBio = BIO_new_mem_buf(key.data(), static_cast<int>(key.size()));
-        X509* x509 = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
-        EVP_PKEY* pkey = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-        bool ok = x509 && pkey && SSL_CTX_use_certificate(&ctx, x509) == 1 && SSL_CTX_use_PrivateKey(&ctx, pkey) == 1 &&
-                  SSL_CTX_check_private_key(&ctx) == 1;
-        SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
-        X509_free(x509);
-        EVP_PKEY_free(pkey);
-        BIO_free(certBio);
-        BIO_free(keyBio);
-        return ok;
-    });
-    if (!https_->is_valid()) throw std::runtime_error("cannot set up TLS with " + keys_.certificate.string());
+    http_ = std::make_unique<RouteTable>();
+    https_ = std::make_unique<RouteTable>();
+    tls_ = ReportTls(ReadFile(keys_.certificate), ReadFile(keys_.key));
+    if (!tls_) throw std::runtime_error("cannot set up TLS with " + keys_.certificate.string());
     Configure(*http_, kHttpBodyLimit);
     Configure(*https_, kReportBodyLimit);
     Routes();
     ReportRoutes();
+    httpFront_ = std::make_unique<HttpFront>(*http_, nullptr, Limits(kHttpBodyLimit, 8));
+    // Reports wait on their group commit: more workers make larger groups.
+    httpsFront_ = std::make_unique<HttpFront>(*https_, tls_, Limits(kReportBodyLimit, 16));
 }
 
-Service::~Service() { Stop(); }
+Service::~Service() {
+    Stop();
+    httpFront_.reset();
+    httpsFront_.reset();
+    SSL_CTX_free(tls_);
+}
 
 namespace {
 // A seed with "{httpPort}" and "{httpsPort}" replaced by the ports.
@@ -330,8 +363,8 @@ void Service::SeedDocuments() {
 
 bool Service::Bind(std::string* error) {
     const std::string& host = options_.host;
-    if (!BindServer(*http_, host, options_.httpPort, &ports_.http, "HTTP", error)) return false;
-    if (!BindServer(*https_, host, options_.httpsPort, &ports_.https, "HTTPS", error)) return false;
+    if (!BindFront(*httpFront_, host, options_.httpPort, &ports_.http, "HTTP", error)) return false;
+    if (!BindFront(*httpsFront_, host, options_.httpsPort, &ports_.https, "HTTPS", error)) return false;
     std::string why;
     if (!ntp_.Bind(host, options_.ntpPort, &why)) {
         *error = "cannot listen on " + host + ":" + std::to_string(options_.ntpPort) + " for NTP (UDP) (" +
@@ -345,17 +378,16 @@ bool Service::Bind(std::string* error) {
 }
 
 void Service::Start() {
-    threads_.emplace_back([this] { http_->listen_after_bind(); });
-    threads_.emplace_back([this] { https_->listen_after_bind(); });
+    threads_.emplace_back([this] { httpFront_->Run(); });
+    threads_.emplace_back([this] { httpsFront_->Run(); });
     threads_.emplace_back([this] { ntp_.Run(); });
-    // A stop before the servers run would be lost, and their threads would never end.
-    while (!http_->is_running() || !https_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!httpFront_->Running() || !httpsFront_->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Service::Stop() {
     if (threads_.empty()) return;
-    http_->stop();
-    https_->stop();
+    httpFront_->Stop();
+    httpsFront_->Stop();
     ntp_.Stop();
     for (auto& t : threads_) t.join();
     threads_.clear();
@@ -454,8 +486,10 @@ void Service::Routes() {
     http.Get(R"(/push/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string device = req.matches[1];
         if (!IsSafeName(device)) return SendError(res, 400, "not a device name: " + device);
+        auto after = QueryInt(req, res, "after", 0, 0, INT64_MAX);
+        if (!after) return;
         Json messages = Json::array();
-        for (const auto& p : store_->PushAfter(device, QueryInt(req, "after", 0, 0, INT64_MAX), 100))
+        for (const auto& p : store_->PushAfter(device, *after, 100))
             messages.push_back(Json{{"id", p.id},
                                     {"sentMs", p.createdMs},
                                     {"title", p.title},
@@ -508,8 +542,10 @@ void Service::Routes() {
     }));
 
     http.Get("/api/reports", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto limit = QueryInt(req, res, "limit", 50, 1, 1000, true);
+        if (!limit) return;
         Json out = Json::array();
-        for (const auto& r : store_->LastReports(static_cast<int>(QueryInt(req, "limit", 50, 1, 1000)))) {
+        for (const auto& r : store_->LastReports(static_cast<int>(*limit))) {
             Json report = r.plain.empty() ? Json(nullptr) : ParseGuarded(r.plain).value_or(Json(nullptr));
             out.push_back(Json{{"id", r.id},
                                {"receivedMs", r.receivedMs},
@@ -526,9 +562,11 @@ void Service::Routes() {
     }));
 
     http.Get("/api/events", guarded([this](const httplib::Request& req, httplib::Response& res) {
+        auto after = QueryInt(req, res, "after", 0, 0, INT64_MAX);
+        auto limit = after ? QueryInt(req, res, "limit", 500, 1, 10000, true) : std::nullopt;
+        if (!limit) return;
         Json out = Json::array();
-        for (const auto& e : store_->EventsAfter(QueryInt(req, "after", 0, 0, INT64_MAX),
-                                                 static_cast<int>(QueryInt(req, "limit", 500, 1, 10000))))
+        for (const auto& e : store_->EventsAfter(*after, static_cast<int>(*limit)))
             out.push_back(Json{{"id", e.id},
                                {"receivedMs", e.receivedMs},
                                {"service", e.service},

@@ -10,15 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "HttpFront.h"
 #include "Ntp.h"
 #include "ReportIntake.h"
 #include "ReportKey.h"
 #include "Store.h"
 
-namespace httplib {
-class Server;
-class SSLServer;
-}  // namespace httplib
 
 namespace services {
 
@@ -62,8 +59,9 @@ private:
     ReportKeyFiles keys_;
     ReportCipher cipher_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<httplib::Server> http_;
-    std::unique_ptr<httplib::SSLServer> https_;
+    std::unique_ptr<RouteTable> http_, https_;
+    SSL_CTX* tls_ = nullptr;
+    std::unique_ptr<HttpFront> httpFront_, httpsFront_;
     NtpResponder ntp_;
     Ports ports_;
     std::vector<std::thread> threads_;

@@ -71,6 +71,11 @@ private:
 
 namespace {
 
+// The write-ahead log starts over once it holds this many frames (pages of 4 KiB).
+constexpr int kLogFramesBound = 4096;
+constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
+constexpr std::chrono::milliseconds kCheckpointPeriod{100};
+
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS reports (
   id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, accepted INTEGER NOT NULL, reason TEXT NOT NULL,
@@ -87,7 +92,49 @@ CREATE TABLE IF NOT EXISTS push (
   id INTEGER PRIMARY KEY AUTOINCREMENT, created_ms INTEGER NOT NULL, device TEXT NOT NULL, title TEXT NOT NULL,
   body TEXT NOT NULL, data TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS push_device ON push(device, id);
+CREATE INDEX IF NOT EXISTS reports_validation ON reports(event_validation_id);
 )SQL";
+
+// Table name -> its column names in order, as the open database has them.
+std::map<std::string, std::vector<std::string>> Tables(sqlite3* db) {
+    std::map<std::string, std::vector<std::string>> tables;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT m.name, c.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS c "
+                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' ORDER BY m.name, c.cid",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return tables;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        tables[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))].push_back(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    sqlite3_finalize(stmt);
+    return tables;
+}
+
+// Whether every table of the open database is one of ours with our columns (a database made by
+// an older build may lack some of them); otherwise `why` names the first that is not.
+bool OwnSchema(sqlite3* db, std::string* why) {
+    static const auto ours = [] {
+        sqlite3* memory = nullptr;
+        sqlite3_open(":memory:", &memory);
+        sqlite3_exec(memory, kSchema, nullptr, nullptr, nullptr);
+        auto tables = Tables(memory);
+        sqlite3_close(memory);
+        return tables;
+    }();
+    for (const auto& [name, columns] : Tables(db)) {
+        auto own = ours.find(name);
+        if (own == ours.end()) {
+            *why = "it holds a table \"" + name + "\" that is not the service's";
+            return false;
+        }
+        if (own->second != columns) {
+            *why = "its table \"" + name + "\" has other columns than the service's";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Whether the open database reads as a sound one.
 bool Sound(sqlite3* db, std::string* why) {
@@ -125,17 +172,24 @@ Store::~Store() {
 void Store::OpenOrReplace() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string why;
+        bool foreign = false;
         int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 5000);
             sqlite3_extended_result_codes(db_, 1);
-            if (Sound(db_, &why)) {
+            bool sound = Sound(db_, &why);
+            foreign = sound && !OwnSchema(db_, &why);
+            if (sound && !foreign) {
                 char* error = nullptr;
                 // WAL with NORMAL sync: a commit is in the log before it returns, so a killed
                 // process loses nothing it acknowledged.
-                if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
-                                 nullptr, nullptr, &error) == SQLITE_OK &&
+                // Checkpoints are the checkpoint thread's; a log that started over is cut back
+                // to its bound.
+                std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
+                                    "PRAGMA journal_size_limit=" +
+                                    std::to_string(kLogBytesBound) + ";";
+                if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK &&
                     sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK)
                     return;
                 why = error ? error : "cannot set the database up";
@@ -147,7 +201,7 @@ void Store::OpenOrReplace() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         if (attempt > 0 || !fs::exists(file_)) break;
-        auto aside = engine::Files::MoveAside(file_, "damaged");
+        auto aside = engine::Files::MoveAside(file_, foreign ? "foreign" : "damaged");
         if (!aside) break;
         for (const char* suffix : {"-wal", "-shm"}) {
             fs::path extra = file_.string() + suffix;
@@ -156,8 +210,9 @@ void Store::OpenOrReplace() {
                 fs::rename(extra, aside->string() + suffix, ec);
             }
         }
-        engine::Log::Warning("chroma-services: the database " + file_.string() + " is damaged (" + why +
-                             "); kept it as " + aside->string() + " and made a new one");
+        engine::Log::Warning("chroma-services: the database " + file_.string() +
+                             (foreign ? " is not the service's (" : " is damaged (") + why + "); kept it as " +
+                             aside->string() + " and made a new one");
     }
     throw StoreError("cannot open the database " + file_.string());
 }
@@ -170,13 +225,32 @@ void Store::CheckpointLoop() {
         return;
     }
     sqlite3_busy_timeout(db, 1000);
+    // A connection sees the log only once it has read the database: until then every
+    // checkpoint on it would do nothing.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
-        checkpointWake_.wait_for(lock, std::chrono::milliseconds(500));
+        checkpointWake_.wait_for(lock, kCheckpointPeriod);
+        if (stopping_) break;
         lock.unlock();
-        sqlite3_wal_checkpoint_v2(db, nullptr, stopping_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
-                                  nullptr, nullptr);
+        // Copying the log into the database runs beside the writes. The log only starts over
+        // once a pass has copied all of it before the next write, which steady writes never
+        // allow: past its bound, one short pass runs with the writes held.
+        int frames = 0, copied = 0;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        if (frames >= kLogFramesBound) {
+            checkpointWaiting_ = true;  // writers step aside, or a busy one would starve this
+            std::lock_guard writes(mutex_);
+            checkpointWaiting_ = false;
+            checkpointWaiting_.notify_all();
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        }
         lock.lock();
+    }
+    lock.unlock();
+    {
+        std::lock_guard writes(mutex_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db);
 }
@@ -219,8 +293,8 @@ private:
 };
 }  // namespace
 
-std::int64_t Store::AddReport(const ReportRow& report) {
-    PendingReport mine{&report, 0, nullptr, false};
+std::int64_t Store::AddReport(const ReportRow& report, bool* repeated) {
+    PendingReport mine{&report, 0, nullptr, false, false};
     std::unique_lock lock(queueMutex_);
     pending_.push_back(&mine);
     while (!mine.done) {
@@ -240,10 +314,12 @@ std::int64_t Store::AddReport(const ReportRow& report) {
         committed_.notify_all();
     }
     if (mine.error) std::rethrow_exception(mine.error);
+    if (repeated) *repeated = mine.repeated;
     return mine.id;
 }
 
 void Store::CommitReports(const std::vector<PendingReport*>& batch) {
+    checkpointWaiting_.wait(true);
     std::lock_guard lock(mutex_);
     try {
         auto exec = [this](const char* sql) { Exec(sql); };
@@ -252,8 +328,16 @@ void Store::CommitReports(const std::vector<PendingReport*>& batch) {
             "INSERT INTO reports (received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, "
             "device_key_id, event_type, country, event_value, revenue, is_vpn, is_cheat) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        auto& held = Prepared("SELECT id FROM reports WHERE event_validation_id = ?1 AND accepted = 1 LIMIT 1");
         for (auto* p : batch) {
             const ReportRow& r = *p->row;
+            // A resent report (the same validation id) is acknowledged with the one already kept.
+            if (r.accepted && !r.eventValidationId.empty()) {
+                held.Bind(1, r.eventValidationId);
+                if (held.Step()) p->id = held.Int(0), p->repeated = true;
+                held.Reset();
+                if (p->repeated) continue;
+            }
             s.Bind(1, r.receivedMs).Bind(2, std::int64_t{r.accepted}).Bind(3, r.reason).BindBlob(4, r.body).Bind(5, r.plain);
             s.Bind(6, r.eventValidationId).Bind(7, r.userKeyId).Bind(8, r.deviceKeyId).Bind(9, r.eventType);
             s.Bind(10, r.country).Bind(11, r.eventValue).Bind(12, r.revenue).Bind(13, std::int64_t{r.isVpn});
@@ -296,6 +380,7 @@ std::int64_t Store::ReportCount() {
 }
 
 EventBatchResult Store::AddEvents(const std::vector<EventRow>& events) {
+    checkpointWaiting_.wait(true);
     std::lock_guard lock(mutex_);
     auto exec = [this](const char* sql) { Exec(sql); };
     Transaction<decltype(exec)> tx(exec);

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -66,8 +67,10 @@ public:
     Store& operator=(const Store&) = delete;
 
     // Reports arriving together are committed in one transaction (group commit); each call
-    // returns its own id once that transaction has committed.
-    std::int64_t AddReport(const ReportRow& report);
+    // returns its own id once that transaction has committed. An accepted report whose
+    // eventValidationId is already held is not stored again: the call returns the held one's id
+    // and sets `repeated`.
+    std::int64_t AddReport(const ReportRow& report, bool* repeated = nullptr);
     std::vector<ReportRow> LastReports(int limit);
     std::int64_t ReportCount();
 
@@ -104,7 +107,7 @@ private:
         const ReportRow* row;
         std::int64_t id = 0;
         std::exception_ptr error;
-        bool done = false;
+        bool done = false, repeated = false;
     };
     void CommitReports(const std::vector<PendingReport*>& batch);
 
@@ -115,11 +118,13 @@ private:
     std::condition_variable committed_;
     std::vector<PendingReport*> pending_;
     bool committing_ = false;
-    // Checkpoints run on their own connection and thread, so no commit waits for one.
+    // Checkpoints run on their own connection and thread beside the commits; a short pass
+    // with the writes held lets the log start over once it passes its bound.
     void CheckpointLoop();
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
+    std::atomic<bool> checkpointWaiting_{false};
     std::thread checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };

@@ -10,7 +10,7 @@
 #include "ads/BannerController.h"
 #include "ads/InterstitialController.h"
 #include "ads/RewardedController.h"
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 #include "toolbox/events/GameEvent.h"
 #include "toolbox/events/Singleton.h"
 

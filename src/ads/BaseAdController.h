@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ads/AdEventHandler.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/AdvertisementInfo.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Services.h"

@@ -7,13 +7,17 @@
 
 #include "analytics/AnalyticsEnums.h"
 #include "analytics/EventParameters.h"
-#include "analytics/PurchaseInfo.h"
-#include "analytics/ResourceEventDataHandler.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/PurchaseInfo.h"
+#include "toolbox/resources/ResourceEventDataHandler.h"
+#include "state/AdvertisementInfo.h"
 #include "toolbox/events/GameEvent.h"
 
 
 namespace analytics {
+
+// The last change of one resource lives with the toolbox's inventory, which writes it.
+using Norra::Toolbox::ResourceEventData;
+using Norra::Toolbox::ResourceEventDataHandler;
 
 struct ZubBaseEvent {
     Norra::Toolbox::GameEvent* gameEvent = nullptr;

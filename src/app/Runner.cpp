@@ -11,6 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/FrameStats.h"
@@ -24,7 +25,7 @@
 #include "platform/render/Presentation.h"
 #include "platform/services/DesktopDevice.h"
 #include "platform/ui/UISystem.h"
-#include "startup/sceneloader/GlobalSettingsManager.h"
+#include "toolbox/sceneloader/GlobalSettingsManager.h"
 
 namespace app {
 
@@ -90,7 +91,8 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     if (recorder) recorder->Attach(input::Input::System(), !headless);
     std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
     if (bot) input::Input::System().AddSource(bot);
-    engine::SceneManager::LoadScene(FirstScenePath);
+    engine::SceneManager::LoadScene(options.startScene.empty() ? std::string(FirstScenePath)
+                                                               : "Scenes/" + options.startScene);
 
     // Headless runs stop after 10 s of game time unless told otherwise; windows when closed.
     std::optional<long long> frameLimit = options.frames;
@@ -100,6 +102,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
         if (frameLimit && frame >= *frameLimit) break;
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
         if (virtualClock) {
+            engine::BackgroundWork::Pace(1.0 / fps);  // network answers come in real time
             // A replayed session on a real clock gives each frame's length.
             std::optional<double> length = script ? script->FrameDelta(frame + 1) : std::nullopt;
             virtualClock->Advance(length.value_or(1.0 / fps));

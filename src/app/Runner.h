@@ -33,6 +33,8 @@ struct RunOptions {
     std::optional<bool> companionInstalled;
     std::optional<bool> vpn;
     std::vector<std::string> launchExtras;  // KEY=VALUE
+    // One of StandaloneSceneNames() to start in instead of the first scene; empty: the game.
+    std::string startScene;
 };
 
 // The data folder the game uses when none is given: $XDG_DATA_HOME (or ~/.local/share) plus the

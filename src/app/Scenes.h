@@ -1,7 +1,9 @@
 #pragma once
 // The game's scenes: their paths and the builders that make them.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -11,6 +13,9 @@ inline constexpr std::string_view MainMenuScenePath = "Scenes/MainMenu";
 inline constexpr std::string_view ShopScenePath = "Scenes/Shop";
 inline constexpr std::string_view PrivacyPolicyPopupScenePath = "Scenes/PrivacyPolicyPopup";
 inline constexpr std::string_view ConsentPopupScenePath = "Scenes/ConsentPopup";
+
+// Scenes that run without the first scene (`--scene NAME` opens "Scenes/NAME" instead of it).
+std::vector<std::string> StandaloneSceneNames();
 
 // Registers every scene builder with the running world.
 void RegisterScenes();

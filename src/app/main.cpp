@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
             auto eq = extra.find('=');
             return eq == std::string::npos || eq == 0 ? std::string("expected KEY=VALUE") : std::string();
         });
+    cli.add_option("--scene", o.startScene, "Start in this scene instead of the game (KitGallery: the toolbox kit)")
+        ->check(CLI::IsMember(app::StandaloneSceneNames()));
     CLI11_PARSE(cli, argc, argv);
     o.deviceFile = device;
     if (!companion.empty()) o.companionInstalled = companion == "installed";

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "persistence/SavedObjectBase.h"
+#include "toolbox/saving/SavedObjectBase.h"
 #include "platform/engine/Behaviour.h"
 
 namespace Norra::Toolbox {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "persistence/SavedObject.h"
-#include "persistence/SavedObjectBase.h"
+#include "toolbox/saving/SavedObjectBase.h"
 #include "toolbox/extensions/ObjectExtensions.h"
 
 namespace Norra::Toolbox {

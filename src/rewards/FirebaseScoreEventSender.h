@@ -5,7 +5,7 @@
 // report with the current score.
 
 #include "analytics/EventParameters.h"
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
 #include "rewards/PlayDataSO.h"

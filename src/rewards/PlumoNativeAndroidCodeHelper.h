@@ -10,7 +10,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/services/AndroidBridge.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 #include "rewards/PlumoUser.h"
 
 namespace rewards {

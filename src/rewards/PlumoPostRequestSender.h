@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "ads/AdvertisementInfo.h"
-#include "analytics/PurchaseInfo.h"
+#include "state/AdvertisementInfo.h"
+#include "state/PurchaseInfo.h"
 #include "platform/engine/Routine.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
 #include "rewards/PlumoPostRequestData.h"
 #include "rewards/PlumoUser.h"

@@ -6,7 +6,7 @@
 
 #include "persistence/SavedObjectBaseSO.h"
 #include "platform/json/Record.h"
-#include "rewards/TokenType.h"
+#include "state/TokenType.h"
 
 namespace rewards {
 

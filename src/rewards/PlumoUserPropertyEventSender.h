@@ -2,7 +2,7 @@
 // Publishes the player's token type as the analytics user property "user_type".
 
 #include "platform/engine/Behaviour.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 
 namespace rewards {
 

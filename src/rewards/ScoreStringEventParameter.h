@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analytics/EventParameters.h"
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 
 namespace rewards {
 

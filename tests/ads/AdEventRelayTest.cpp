@@ -5,7 +5,7 @@
 
 #include "ads/AdEventHandler.h"
 #include "ads/AdEventRaiser.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/AdvertisementInfo.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Routine.h"
 

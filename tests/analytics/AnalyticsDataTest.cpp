@@ -6,7 +6,7 @@
 #include "analytics/AnalyticsObjects.h"
 #include "analytics/EventDictionaryExtensions.h"
 #include "analytics/EventSender.h"
-#include "analytics/PurchaseInfo.h"
+#include "state/PurchaseInfo.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/HeadlessRunner.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/AdvertisementInfo.h"
 #include "RewardsFixture.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Cipher.h"

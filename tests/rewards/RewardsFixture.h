@@ -12,7 +12,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/services/FakeAndroidBridge.h"
 #include "platform/services/Services.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 #include "rewards/PlumoPostRequestData.h"
 #include "rewards/PlumoUser.h"
 #include "toolbox/events/GameEvent.h"

@@ -3,7 +3,7 @@
 
 #include "RewardsFixture.h"
 #include "analytics/EventParameters.h"
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "rewards/FirebaseScoreEventSender.h"
 #include "rewards/PlumoNativeAndroidCodeHelper.h"
 #include "rewards/PlumoPostRequestSender.h"

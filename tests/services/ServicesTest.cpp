@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include <openssl/x509.h>
+#include <sqlite3.h>
 
 #include "GuardedJson.h"
 #include "Ntp.h"
@@ -171,6 +173,45 @@ TEST_F(ServicesTest, DocumentEditsAreStoredOnlyWhenTheyAreJson) {
     EXPECT_TRUE(fetched["parameters"].contains("DefaultFirebaseCheckpointData"));
 }
 
+TEST_F(ServicesTest, DashboardRefusesRepeatedOrMalformedHostAndOrigin) {
+    std::string port = std::to_string(service->http), own = "http://127.0.0.1:" + port;
+    struct Case {
+        const char* what;
+        httplib::Headers headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"a v6 loopback name with a port", {{"Host", "[::1]:" + port}}, 200},
+        {"a v6 loopback name and the own origin", {{"Host", "localhost:" + port}, {"Origin", "http://localhost:" + port}}, 200},
+        {"text after a v6 name", {{"Host", "[::1]evil.com"}}, 403},
+        {"text after the port", {{"Host", "127.0.0.1:" + port + "evil.com"}}, 403},
+        {"an empty port", {{"Host", "127.0.0.1:"}}, 403},
+        {"two hosts", {{"Host", "127.0.0.1:" + port}, {"Host", "evil.example"}}, 403},
+        {"two origins", {{"Origin", own}, {"Origin", "http://evil.example"}}, 403},
+        {"text after the origin's port", {{"Origin", own + "evil.com"}}, 403},
+        {"an origin on another port", {{"Origin", "http://127.0.0.1:1"}}, 403},
+    };
+    auto c = Http();
+    for (const auto& k : cases) {
+        auto res = c.Put("/api/settings", k.headers, "{}", "application/json");
+        ASSERT_TRUE(res) << k.what;
+        EXPECT_EQ(res->status, k.status) << k.what;
+    }
+}
+
+TEST_F(ServicesTest, ReportResentWithItsValidationIdIsAcknowledgedAndKeptOnce) {
+    std::string body = EncryptReport(ReportJson("k3Qz1718000000"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PostReport(body)->status, 200);
+    EXPECT_EQ(PostReport(EncryptReport(ReportJson("k3Qz1718000000", "user-2")))->status, 200);
+    EXPECT_EQ(PostReport(EncryptReport(ReportJson("zz9A1718000001")))->status, 200);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(PostReport("garbage")->status, 400);  // rejected: each kept
+    Json reports = Reports();
+    std::vector<std::string> ids;
+    for (const auto& r : reports) ids.push_back(r["accepted"] ? r["report"]["eventValidationId"].get<std::string>() : "-");
+    EXPECT_EQ(ids, (std::vector<std::string>{"-", "-", "zz9A1718000001", "k3Qz1718000000"}));
+    EXPECT_EQ(reports[3]["report"]["userKeyId"], "user-1");  // the first one stays
+}
+
 TEST_F(ServicesTest, FetchInsideTheThrottleIsRefusedWithTheTimeItEnds) {
     auto c = Http();
     ASSERT_EQ(c.Put("/api/settings", R"({"fetchThrottleSeconds":3600})", "application/json")->status, 200);
@@ -231,6 +272,50 @@ TEST_F(ServicesTest, MalformedHttpIsAnsweredAndTheServerGoesOn) {
         EXPECT_NE(std::string(buffer).find(" 200 "), 9u) << input.substr(0, 30);
     }
     EXPECT_EQ(Http().Get("/api/health")->body, "ok");
+}
+
+// A loopback connection to `port` that has sent `bytes`; -1 when none could be made.
+int OpenHolding(int port, const std::string& bytes) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (!bytes.empty()) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+TEST_F(ServicesTest, ReportsAreAnsweredWhileSlowAndIdleClientsHoldConnections) {
+    // Clients that stopped inside a request or a handshake, and clients that never said a word,
+    // on both ports: more of each than the server has workers.
+    std::vector<int> held;
+    for (int i = 0; i < 60; ++i) {
+        held.push_back(OpenHolding(service->http, "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+        held.push_back(OpenHolding(service->https, std::string("\x16\x03\x01", 3)));
+    }
+    for (int i = 0; i < 300; ++i) {
+        held.push_back(OpenHolding(service->http, ""));
+        held.push_back(OpenHolding(service->https, ""));
+    }
+    EXPECT_EQ(std::count(held.begin(), held.end(), -1), 0);
+    httplib::SSLClient c("127.0.0.1", service->https);
+    c.enable_server_certificate_verification(false);
+    c.set_connection_timeout(5);
+    c.set_read_timeout(5);
+    for (int i = 0; i < 5; ++i) {
+        auto res = c.Post("/v1/encEvent", EncryptReport(ReportJson("held-" + std::to_string(i))), "text/plain");
+        ASSERT_TRUE(res) << "no answer to report " << i << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+    }
+    auto health = Http().Get("/api/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->body, "ok");
+    for (int fd : held)
+        if (fd >= 0) close(fd);
 }
 
 TEST_F(ServicesTest, CollectorsKeepEventsInArrivalOrderAndIgnoreRepeatedSequences) {
@@ -299,6 +384,14 @@ TEST_F(ServicesTest, PushMessagesAreHeldForTheirDevice) {
     EXPECT_EQ(held[0]["data"]["k"], "v");
     EXPECT_TRUE(Json::parse(c.Get("/push/token-1?after=" + std::to_string(held[0]["id"].get<int>()))->body)["messages"].empty());
     EXPECT_TRUE(Json::parse(c.Get("/push/token-2")->body)["messages"].empty());
+    // A position that is not a held id's form must not send everything again.
+    for (const char* after : {"abc", "-1", "1e3", "12x", "%201", "", "99999999999999999999"}) {
+        auto res = c.Get(std::string("/push/token-1?after=") + after);
+        ASSERT_TRUE(res) << after;
+        EXPECT_EQ(res->status, 400) << after;
+    }
+    EXPECT_EQ(c.Get("/api/events?after=abc")->status, 400);
+    EXPECT_EQ(c.Get("/api/events?limit=99999999")->status, 200);  // a page size is capped
 }
 
 TEST_F(ServicesTest, LookupsAnswerFromTheirSettings) {
@@ -477,6 +570,41 @@ TEST_F(ServicesStartTest, DamagedDatabaseIsKeptAsideAndANewOneMade) {
     EXPECT_EQ(Json::parse(c.Get("/api/documents")->body).size(), 5u);  // seeded anew
 }
 
+TEST_F(ServicesStartTest, DatabaseWithForeignTablesIsKeptAsideAndANewOneMade) {
+    const char* schemas[] = {
+        "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT);",
+        "CREATE TABLE reports (id INTEGER PRIMARY KEY, note TEXT);",
+    };
+    for (const char* schema : schemas) {
+        std::filesystem::path file = dataDir / "chroma-services.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::string kept = engine::Files::ReadAllText(file).value();
+        {
+            ServiceProcess s(dataDir);
+            ASSERT_TRUE(s.Started()) << s.Stderr();
+            EXPECT_NE(s.Stderr().find("not the service's"), std::string::npos) << s.Stderr();
+            httplib::SSLClient https("127.0.0.1", s.https);
+            https.enable_server_certificate_verification(false);
+            auto res = https.Post("/v1/encEvent", EncryptReport(ReportJson("after-foreign")), "text/plain");
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 200) << schema;
+        }
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+            if (std::string name = entry.path().filename().string();
+                name.rfind("chroma-services.db.foreign-", 0) == 0 && name.find("-wal") == std::string::npos &&
+                name.find("-shm") == std::string::npos)
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u) << schema;
+        EXPECT_EQ(engine::Files::ReadAllText(aside[0]), kept);
+        std::filesystem::remove(aside[0]);
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(ServicesStartTest, KilledWhileTakingReportsLosesNoAcknowledgedReport) {
     std::signal(SIGPIPE, SIG_IGN);  // the clients write on sockets the kill closes
     auto s = std::make_unique<ServiceProcess>(dataDir);
@@ -557,6 +685,30 @@ TEST_F(ServicesStartTest, PinIsTheServedCertificatesPublicKeyInHex) {
         nullptr);
     ASSERT_TRUE(c.Get("/api/health"));
     EXPECT_EQ(served, pin);
+}
+
+TEST(Store, WriteAheadLogStartsOverOnceItPassesItsBound) {
+    testsupport::TempDir temp;
+    services::Store store(temp / "services.db");
+    const auto wal = temp / "services.db-wal";
+    services::ReportRow row;
+    row.accepted = true;
+    row.plain = std::string(2000, 'r');
+    int n = 0;
+    auto add = [&] {
+        row.eventValidationId = "r" + std::to_string(n++);
+        store.AddReport(row);
+        return std::filesystem::file_size(wal);
+    };
+    // Past the bound; then, written to steadily, the log must start over and shrink back.
+    std::uintmax_t largest = 0;
+    while (largest < 20u * 1024 * 1024) largest = std::max(largest, add());
+    bool shrank = false;
+    for (int i = 0; i < 1000 && !shrank; ++i) {
+        shrank = add() < largest;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(shrank) << "the log stayed at " << largest << " bytes";
 }
 
 TEST(ReportKey, MissingCertificateIsMadeAgainFromTheSameKey) {

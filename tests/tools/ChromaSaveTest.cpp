@@ -31,6 +31,7 @@ protected:
 
     // Runs the tool with `input` on standard input.
     Result Tool(std::vector<std::string> args, const std::string& input = "") {
+        engine::World::Current().FlushWrites();  // the game's saves are on disk before the tool reads them
         return testsupport::RunProgram("chroma-save", std::move(args), input, io.Path());
     }
     // The save's path, once the writer thread has put every save on disk.

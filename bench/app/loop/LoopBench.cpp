@@ -27,7 +27,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/Presentation.h"
 #include "platform/ui/UISystem.h"
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 namespace {
 

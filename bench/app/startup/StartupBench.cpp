@@ -30,7 +30,7 @@
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/UISystem.h"
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 namespace {
 

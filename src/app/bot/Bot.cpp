@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/gameplay/GameplayScene.h"
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"

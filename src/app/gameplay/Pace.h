@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "gameplay/motion/NodedAnim.h"
 #include "gameplay/motion/ScalingAnim.h"
 #include "gameplay/motion/SimpleTurningAnim.h"

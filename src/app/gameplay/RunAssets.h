@@ -2,8 +2,8 @@
 // The data assets of the run: its channels and the saved records it reads. They live for the
 // whole run of the app; each is made on first use and found by name afterwards.
 
-#include "gameplay/data/ScoreDataSO.h"
-#include "gameplay/data/SkinDataSO.h"
+#include "state/ScoreDataSO.h"
+#include "state/SkinDataSO.h"
 #include "platform/engine/Scene.h"
 #include "toolbox/events/BaseGameEvent.h"
 #include "toolbox/events/GameEvent.h"

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "persistence/SavedObjectBase.h"
+#include "toolbox/saving/SavedObjectBase.h"
 #include "rewards/FirebaseScoreCheckpointDataSO.h"
 #include "rewards/PlayDataSO.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 #include "rewards/PlumoAppRedirectionData.h"
 #include "rewards/PlumoPostRequestData.h"
 #include "rewards/PlumoTimer.h"

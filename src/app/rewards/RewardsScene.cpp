@@ -5,7 +5,8 @@
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/UiKit.h"
-#include "analytics/PurchaseInfo.h"
+#include "ads/AdsRemoteDocuments.h"
+#include "state/PurchaseInfo.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "remoteconfig/documents/RemoteConfigController.h"
@@ -16,6 +17,7 @@
 #include "rewards/PlumoRedirectionButtonController.h"
 #include "rewards/PlumoTimerController.h"
 #include "rewards/PlumoUserPropertyEventSender.h"
+#include "rewards/RewardsRemoteDocuments.h"
 #include "rewards/RewardsSettings.h"
 
 namespace app {
@@ -120,11 +122,9 @@ void AddRemoteConfigController(engine::Scene& scene) {
     SceneObject* object = SceneObject::CreateIn(scene, "RemoteConfigController");
     auto* controller = object->AddBehaviour<remoteconfig::RemoteConfigController>();
     controller->onAllRemoteDataSet = engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onAllRemoteDataSet");
-    controller->playerTokenData = assets.playerTokenData;
-    controller->plumoPostRequestData = assets.plumoPostRequestData;
-    controller->plumoAppRedirectionData = assets.plumoAppRedirectionData;
-    controller->remoteAdvertisementData = GetAdAssets().remoteAdvertisementData;
-    controller->firebaseScoreCheckpointDataSO = assets.firebaseScoreCheckpointDataSO;
+    ads::AddRemoteDocuments(*controller, GetAdAssets().remoteAdvertisementData, assets.playerTokenData);
+    rewards::AddRemoteDocuments(*controller, assets.firebaseScoreCheckpointDataSO, assets.plumoPostRequestData,
+                                assets.plumoAppRedirectionData);
     // After every fetch, good or failed, so that the start-up never waits in vain.
     for (const char* fetched : {"onRemoteConfigFetchCompleted", "onRemoteConfigFetchFailed"})
         Listen(*object, engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>(fetched), controller, [controller] { controller->Init(); });

@@ -7,9 +7,9 @@
 
 #include "ads/AdEventHandler.h"
 #include "ads/AdStatusHandler.h"
-#include "ads/AdvertisementInfo.h"
+#include "state/AdvertisementInfo.h"
 #include "ads/RemoteAdvertisementData.h"
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace app {

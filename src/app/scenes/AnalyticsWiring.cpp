@@ -7,6 +7,7 @@
 #include "analytics/GAInit.h"
 #include "app/gameplay/RunAssets.h"
 #include "app/gameplay/RunFlow.h"
+#include "app/kit/KitAssets.h"
 #include "platform/engine/Assets.h"
 #include "platform/ui/Selectable.h"
 #include "remoteconfig/FirebaseInit.h"
@@ -62,6 +63,7 @@ AnalyticsAssets GetAnalyticsAssets() {
     a.firebaseScoreParameter = TextParameter("FirebaseScoreParameter", "score");
     a.adjustEventHandler = Assets::GetOrCreate<analytics::AdjustEventHandler>("AdjustEventHandler");
     a.testDeviceHandler = Assets::GetOrCreate<analytics::TestDeviceHandler>("TestDeviceHandler");
+    GetKitAssets();  // the stars' resource record and channel
     return a;
 }
 

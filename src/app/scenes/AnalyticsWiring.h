@@ -6,7 +6,7 @@
 #include "analytics/AdjustEventHandler.h"
 #include "analytics/EventParameters.h"
 #include "analytics/TestDeviceHandler.h"
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "platform/engine/Scene.h"
 #include "toolbox/events/GameEvent.h"
 

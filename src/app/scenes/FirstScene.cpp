@@ -2,6 +2,7 @@
 #include "analytics/FacebookInit.h"
 #include "analytics/GAInit.h"
 #include "app/Scenes.h"
+#include "app/kit/KitAssets.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/gameplay/Listen.h"
 #include "app/gameplay/RunAssets.h"
@@ -16,6 +17,7 @@
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
+#include "app/scenes/ServiceHooks.h"
 #include "app/scenes/UiKit.h"
 #include "persistence/SaveLoadManager.h"
 #include "platform/engine/Application.h"
@@ -23,10 +25,10 @@
 #include "platform/engine/Log.h"
 #include "remoteconfig/FirebaseInit.h"
 #include "startup/operations/LoadingOperationController.h"
-#include "startup/sceneloader/FadeBlackTransition.h"
-#include "startup/sceneloader/GlobalSettingsManager.h"
-#include "startup/sceneloader/LevelTransitionController.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/FadeBlackTransition.h"
+#include "toolbox/sceneloader/GlobalSettingsManager.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 #include "startup/startupoperations/ConsentPopupOperation.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
 #include "startup/startupoperations/OnlineServicesInitializer.h"
@@ -116,6 +118,7 @@ void AddSaveLoadManager(engine::Scene& scene) {
     manager->savedObjects.insert(manager->savedObjects.end(),
                                  {meta.currencyDataSO, meta.emojiDataSO, meta.shopDataSO, meta.spinDataSO});
     for (auto* saved : GetRewardsAssets().SavedObjects()) manager->AddSavedObject(saved);
+    for (auto* saved : KitSavedObjects()) manager->AddSavedObject(saved);
     if (askAsOnFirstStart)
         manager->Owner()->AddBehaviour<FirstStart>()->savedObjects = {ads.policies, GetSessionData()};
 }
@@ -237,6 +240,7 @@ void BuildFirstScene(engine::Scene& scene) {
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
     AddInternetChecker(scene);
+    AddKitServices(scene);
     AddRewardsToFirstScene(scene);
     const FlowAssets assets = GetFlowAssets();
     AddAppAudio(scene);
@@ -244,6 +248,7 @@ void BuildFirstScene(engine::Scene& scene) {
     AddSceneLoader(scene, assets);
     AddTransition(scene);
     AddAds(scene);
+    FillServiceSeams();
     AddSaveNotice(scene);
     AddAnalytics(scene);
     AddStartup(scene);

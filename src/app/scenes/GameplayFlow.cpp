@@ -13,7 +13,8 @@
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
 #include "gameplay/field/ObstacleSpawn.h"
-#include "gameplay/flow/GameUIController.h"
+#include "meta/flow/GameUIController.h"
+#include "app/kit/KitAssets.h"
 #include "meta/currency/CurrencyController.h"
 #include "platform/ui/BackKey.h"
 
@@ -146,6 +147,7 @@ void WireRun(engine::Scene& scene, SceneObject& listeners, GameUIController* ui,
     auto* currency = listeners.AddBehaviour<meta::CurrencyController>();
     currency->currencyDataSO = meta.currencyDataSO;
     Listen(listeners, run.onStarCollected, currency, [currency] { currency->ChangeStarAmount(1); });
+    Listen(listeners, run.onStarCollected, &listeners, [] { AddCollectedStar(); });
 }
 }  // namespace
 

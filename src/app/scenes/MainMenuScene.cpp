@@ -1,4 +1,6 @@
+#include "app/gallery/KitGallery.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/kit/LeaderboardPanel.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/rewards/RewardsScene.h"
 #include "app/scenes/FlowAssets.h"
@@ -68,6 +70,7 @@ void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {
          menu, &MenuUIController::OnSettingsBtnClicked);
     AddPlumoRedirectionButton(panel, {310, 830});
     menu->versionText = uikit::MakeLabel(panel, "VersionText", "", 36, {0, -775});
+    AddKitGalleryLongPress(menu->versionText->Owner());
     menu->menuPanel = panel;
 }
 
@@ -133,6 +136,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     MakeMenuPanel(canvas, menu);
     MakeSettingsPanel(canvas, menu);
     MakeSpinPanel(canvas, menu);
+    AddMenuLeaderboard(canvas, menu);
     AddMenuAnalytics(canvas, {menu->menuPanel.Get(), menu->settingsPanel.Get(), menu->spinPanel.Get()});
 }
 

@@ -4,7 +4,7 @@
 // found by name afterwards; the saved ones are initialised by the save manager of the first
 // scene that wakes one (AddMetaSaveLoadManager), never here.
 
-#include "meta/currency/CurrencyDataSO.h"
+#include "state/CurrencyDataSO.h"
 #include "platform/engine/Scene.h"
 #include "meta/shop/EmojiDataSO.h"
 #include "meta/shop/ShopDataSO.h"

@@ -77,19 +77,7 @@ ShopItemView* MakeItem(SceneObject* content, int index, Norra::Toolbox::IntGameE
 
 // The scrolling grid of the items, clipped to its viewport.
 SceneObject* MakeGrid(SceneObject* canvas) {
-    SceneObject* viewport = ui::NewUIObject("Items", canvas);
-    auto* viewRect = ui::RectTransform::Of(viewport);
-    viewRect->SetSizeDelta(kViewport);
-    viewRect->SetAnchoredPosition({0, kViewportY});
-    viewport->AddBehaviour<ui::RectMask2D>();
-    auto* catcher = viewport->AddBehaviour<ui::Image>();  // drags between the cards scroll too
-    catcher->SetColor(engine::Color::Clear());
-
-    SceneObject* content = ui::NewUIObject("Content", viewport);
-    auto* contentRect = ui::RectTransform::Of(content);
-    contentRect->SetAnchors({0, 1}, {1, 1});
-    contentRect->SetPivot({0.5f, 1});
-    contentRect->SetSizeDelta({0, 0});
+    SceneObject* content = uikit::MakeVerticalScroll(canvas, "Items", {0, kViewportY}, kViewport);
     auto* grid = content->AddBehaviour<ui::GridLayoutGroup>();
     grid->cellSize = kCell;
     grid->spacing = {(kViewport.x - kColumns * kCell.x) / (kColumns + 1), 36};
@@ -97,12 +85,6 @@ SceneObject* MakeGrid(SceneObject* canvas) {
     grid->childAlignment = ui::TextAnchor::UpperCenter;
     grid->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = kColumns;
-    content->AddBehaviour<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
-
-    auto* scroll = viewport->AddBehaviour<ui::ScrollRect>();
-    scroll->content = contentRect;
-    scroll->viewport = viewRect;
-    scroll->horizontal = false;
     return content;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ads/BannerHeight.h"
 #include "app/scenes/Motion.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace app::uikit {
 
@@ -76,6 +78,26 @@ ui::Image* MakeColorRing(SceneObject* parent, std::string name, Vector2 position
     ui::Image* ring = MakeImage(parent, std::move(name), render::Art::ColorRing(), position, {side, side});
     if (degreesPerSecond != 0) ring->Owner()->AddBehaviour<Spin>()->degreesPerSecond = degreesPerSecond;
     return ring;
+}
+
+SceneObject* MakeVerticalScroll(SceneObject* parent, std::string name, Vector2 position, Vector2 size) {
+    SceneObject* viewport = ui::NewUIObject(std::move(name), parent);
+    auto* viewRect = Place(viewport, position, size);
+    viewport->AddBehaviour<ui::RectMask2D>();
+    auto* catcher = viewport->AddBehaviour<ui::Image>();  // drags between the items scroll too
+    catcher->SetColor(engine::Color::Clear());
+
+    SceneObject* content = ui::NewUIObject("Content", viewport);
+    auto* contentRect = ui::RectTransform::Of(content);
+    contentRect->SetAnchors({0, 1}, {1, 1});
+    contentRect->SetPivot({0.5f, 1});
+    contentRect->SetSizeDelta({0, 0});
+    content->AddBehaviour<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
+    auto* scroll = viewport->AddBehaviour<ui::ScrollRect>();
+    scroll->content = contentRect;
+    scroll->viewport = viewRect;
+    scroll->horizontal = false;
+    return content;
 }
 
 ui::Button* MakeButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,

@@ -32,6 +32,9 @@ ui::TextLabel* MakeLabel(SceneObject* parent, std::string name, std::string text
 ui::TextLabel* MakeTitle(SceneObject* parent, Vector2 position);
 // The game's four-colour ring, `side` across, turning at `degreesPerSecond` (0: still).
 ui::Image* MakeColorRing(SceneObject* parent, std::string name, Vector2 position, float side, float degreesPerSecond);
+// A viewport of `size` at `position` that clips and scrolls its content up and down; returns the
+// content, which grows downwards from the top with what a layout group on it places.
+SceneObject* MakeVerticalScroll(SceneObject* parent, std::string name, Vector2 position, Vector2 size);
 // A rounded button with a caption; the object's name is how scripts press it.
 ui::Button* MakeButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,
                        engine::Color color);

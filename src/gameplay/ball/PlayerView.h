@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gameplay/data/SingleColor.h"
-#include "gameplay/data/SkinDataSO.h"
+#include "state/SkinDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/render/SpriteRenderer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Counts the stars of a run into the current score.
 
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "platform/engine/Behaviour.h"
 
 namespace gameplay {

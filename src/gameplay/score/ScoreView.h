@@ -1,7 +1,7 @@
 #pragma once
 // Labels of the current and of the best score, written when enabled and on every change.
 
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/TextLabel.h"
 

@@ -2,7 +2,7 @@
 // The scene's entry for balance changes carried by channels (a purchase passes the negative
 // price, a collected star +1).
 
-#include "meta/currency/CurrencyDataSO.h"
+#include "state/CurrencyDataSO.h"
 #include "platform/engine/Behaviour.h"
 
 namespace meta {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "meta/currency/CurrencyDataSO.h"
+#include "state/CurrencyDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/TextLabel.h"

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 namespace meta {
 

@@ -3,7 +3,7 @@
 #include "meta/seams/ServiceSeams.h"
 #include "platform/engine/Log.h"
 #include "rewards/gate/InternetController.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 #include "toolbox/internet/InternetChecker.h"
 
 namespace meta {

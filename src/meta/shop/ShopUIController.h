@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/data/SkinDataSO.h"
-#include "meta/currency/CurrencyDataSO.h"
+#include "state/SkinDataSO.h"
+#include "state/CurrencyDataSO.h"
 #include "meta/kit/OneTap.h"
 #include "meta/shop/EmojiDataSO.h"
 #include "meta/shop/ShopDataSO.h"

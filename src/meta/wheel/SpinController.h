@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "meta/currency/CurrencyDataSO.h"
+#include "state/CurrencyDataSO.h"
 #include "meta/wheel/SpinDataSO.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Selectable.h"

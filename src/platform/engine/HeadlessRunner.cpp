@@ -1,3 +1,4 @@
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/HeadlessRunner.h"
 
 #include <cmath>
@@ -42,6 +43,7 @@ void HeadlessRunner::StartWorld() {
 
 void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        BackgroundWork::Pace(1.0 / fps_);
         clock_->Advance(1.0 / fps_);
         world_->Frame();
     }

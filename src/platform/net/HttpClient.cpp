@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -108,6 +109,7 @@ public:
 
     void Add(std::unique_ptr<Job> job) {
         ++inFlight_;
+        engine::BackgroundWork::Begin();
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(job));
@@ -219,6 +221,7 @@ private:
         Release(*job);
         Deliver(job->mainThread.lock(), std::move(job->op), std::move(job->onDone), std::move(result));
         --inFlight_;
+        engine::BackgroundWork::End();
     }
 
     void Fail(std::unique_ptr<Job> job, std::string error) {
@@ -227,6 +230,7 @@ private:
         result.error = std::move(error);
         Deliver(job->mainThread.lock(), std::move(job->op), std::move(job->onDone), std::move(result));
         --inFlight_;
+        engine::BackgroundWork::End();
     }
 
     void Release(Job& job) {

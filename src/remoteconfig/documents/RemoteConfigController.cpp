@@ -12,16 +12,20 @@ namespace {
 services::ConfigValue Value(const std::string& key) { return services::Services::Get<services::RemoteConfig>().GetValue(key); }
 }  // namespace
 
+void RemoteConfigController::AddDocument(Document document) { _documents.push_back(std::move(document)); }
+
+void RemoteConfigController::AddTokenDependentDocument(Document document) {
+    _tokenDependent.push_back(std::move(document));
+}
+
 void RemoteConfigController::Init() {
     try {
         FetchTokenDependentData();
         engine::Log::Info("RemoteConfig: FetchTokenDependentData");
-        SetFirebaseCheckpointData();
-        engine::Log::Info("RemoteConfig: SetFirebaseCheckpointData");
-        SetPlumoPostRequestData();
-        engine::Log::Info("RemoteConfig: SetPlumoPostRequestData");
-        SetPlumoAppRedirectionData();
-        engine::Log::Info("RemoteConfig: SetPlumoAppRedirectionData");
+        for (const Document& document : _documents) {
+            Hand(document);
+            engine::Log::Info("RemoteConfig: " + document.step);
+        }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("<color=red>[RemoteConfigController]</color> Exception: ") + e.what());
         InvokeOnSetAllData();
@@ -32,29 +36,8 @@ void RemoteConfigController::Init() {
 
 void RemoteConfigController::FetchTokenDependentData() {
     FirebaseInit* init = FirebaseInit::Instance();
-    if (init && init->IsRemoteConfigInitialized()) SetRemoteAdvertisementData();
-}
-
-void RemoteConfigController::SetFirebaseCheckpointData() {
-    rewards::FirebaseScoreCheckpointData data;
-    if (TryToGetJson("DefaultFirebaseCheckpointData", data)) firebaseScoreCheckpointDataSO->SetData(data);
-}
-
-void RemoteConfigController::SetPlumoPostRequestData() {
-    rewards::PlumoPostRequestConfig config;
-    if (TryToGetJson("PlumoPostRequestData", config)) plumoPostRequestData->SetConfig(config);
-}
-
-void RemoteConfigController::SetPlumoAppRedirectionData() {
-    rewards::PlumoAppRedirectionConfig config;
-    if (TryToGetJson("PlumoAppRedirectionData", config)) plumoAppRedirectionData->SetConfig(config);
-}
-
-void RemoteConfigController::SetRemoteAdvertisementData() {
-    const bool playToEarn = playerTokenData && playerTokenData->PlayerTokenType() == rewards::TokenType::play_to_earn;
-    ads::AdvertisementData data;
-    if (TryToGetJson(playToEarn ? "PlayToEarnAdvertisementData" : "DefaultAdvertisementData", data))
-        remoteAdvertisementData->SetData(data);
+    if (!init || !init->IsRemoteConfigInitialized()) return;
+    for (const Document& document : _tokenDependent) Hand(document);
 }
 
 void RemoteConfigController::InvokeOnSetAllData() {
@@ -62,18 +45,17 @@ void RemoteConfigController::InvokeOnSetAllData() {
     if (onAllRemoteDataSet) onAllRemoteDataSet->Invoke();
 }
 
-template <class T>
-bool RemoteConfigController::TryToGetJson(const std::string& key, T& data) {
+void RemoteConfigController::Hand(const Document& document) {
+    const std::string key = document.key();
     const std::string text = GetString(key);
-    if (text.empty()) return false;
+    if (text.empty()) return;
     if (text.size() > MaxDocumentBytes)
         throw records::JsonError(key, "longer than " + std::to_string(MaxDocumentBytes) + " bytes");
     try {
-        data = records::FromJson<T>(text);
+        document.store(text);
     } catch (const records::JsonError& e) {
         throw records::JsonError(key, e.what());
     }
-    return true;
 }
 
 std::string RemoteConfigController::GetString(const std::string& key) {

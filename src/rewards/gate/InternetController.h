@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/engine/Behaviour.h"
-#include "rewards/PlayerTokenData.h"
+#include "state/PlayerTokenData.h"
 
 namespace rewards {
 

@@ -3,7 +3,7 @@
 // then the popup hides itself.
 
 #include "platform/engine/Behaviour.h"
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 
 namespace startup {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The privacy popup's sentence with its two links, the privacy policy and the terms of use.
 
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 #include "startup/popups/HyperLinkController.h"
 
 namespace startup {

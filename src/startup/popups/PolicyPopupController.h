@@ -2,7 +2,7 @@
 // The privacy popup's accept button: stores the acceptance, tells the start-up, hides the popup.
 
 #include "platform/engine/Behaviour.h"
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 #include "toolbox/events/GameEvent.h"
 
 namespace startup {

@@ -1,7 +1,7 @@
 #include "startup/startupoperations/BaseSceneLoadingOperation.h"
 
 #include "platform/engine/Log.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 namespace startup {
 

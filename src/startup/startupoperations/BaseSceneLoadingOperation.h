@@ -2,7 +2,7 @@
 // Loads one scene next to the open ones and completes when it is loaded and active.
 
 #include "startup/operations/BaseOperationBehaviour.h"
-#include "startup/sceneloader/SceneReference.h"
+#include "toolbox/sceneloader/SceneReference.h"
 
 namespace startup {
 

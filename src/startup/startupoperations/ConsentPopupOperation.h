@@ -5,8 +5,8 @@
 // known, it neither shows the popup nor completes by itself.
 
 #include "startup/operations/BaseOperationBehaviour.h"
-#include "startup/policies/Policies.h"
-#include "startup/sceneloader/SceneReference.h"
+#include "state/Policies.h"
+#include "toolbox/sceneloader/SceneReference.h"
 
 namespace startup {
 

@@ -1,7 +1,7 @@
 #include "startup/startupoperations/PopupSceneOperation.h"
 
 #include "platform/engine/Scene.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 namespace startup {
 

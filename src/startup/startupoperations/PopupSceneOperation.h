@@ -2,7 +2,7 @@
 // Shared steps of the operations that show a start-up question in a scene of its own: the popup
 // scene is loaded on top of the open scenes and unloaded when the operation completes.
 
-#include "startup/sceneloader/SceneReference.h"
+#include "toolbox/sceneloader/SceneReference.h"
 
 namespace startup {
 

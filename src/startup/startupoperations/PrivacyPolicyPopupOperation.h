@@ -4,8 +4,8 @@
 // the popup scene. Once accepted, later starts complete inside Begin.
 
 #include "startup/operations/BaseOperationBehaviour.h"
-#include "startup/policies/Policies.h"
-#include "startup/sceneloader/SceneReference.h"
+#include "state/Policies.h"
+#include "toolbox/sceneloader/SceneReference.h"
 
 namespace startup {
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -101,6 +102,7 @@ engine::Routine InternetChecker::CheckPings(std::function<void(bool)> action, bo
         for (const PingAddress& entry : _activePingAddresses) _pings.push_back(makePing(entry.alternate));
     const size_t pingCount = _pings.size();
     double budget = 1.0;
+    engine::BackgroundWork::Scope answersAwaited;
     while (!AllPingsDone()) {
         budget -= engine::Time::UnscaledDeltaTime();
         co_await engine::NextFrame();
@@ -121,7 +123,9 @@ void InternetChecker::TriggerGetRealTimeFromApi() {
     _timeQueryRunning = true;
     std::shared_ptr<engine::MainThreadQueue> mainThread = engine::World::Current().MainThread();
     engine::Ref<InternetChecker> self(this);
-    auto work = [settings = timeSettings, mainThread, self] {
+    // Under way until the work is done (or dropped unrun).
+    auto underWay = std::make_shared<engine::BackgroundWork::Scope>();
+    auto work = [settings = timeSettings, mainThread, self, underWay] {
         std::optional<engine::SystemTime> utc;
         std::string error;
         try {

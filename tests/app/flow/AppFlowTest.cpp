@@ -27,8 +27,8 @@
 #include "platform/services/DesktopAdMediation.h"
 #include "platform/services/DesktopAdOverlay.h"
 #include "platform/services/Services.h"
-#include "startup/sceneloader/LevelTransitionController.h"
 #include "toolbox/events/GameEvent.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 using engine::SceneManager;
 

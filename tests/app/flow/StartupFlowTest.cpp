@@ -19,7 +19,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
 #include "startup/operations/LoadingOperationController.h"
-#include "startup/sceneloader/LevelTransitionController.h"
+#include "toolbox/sceneloader/LevelTransitionController.h"
 
 using engine::SceneManager;
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "gameplay/data/ScoreDataSO.h"
+#include "state/ScoreDataSO.h"
 #include "gameplay/score/CameraFollow.h"
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"

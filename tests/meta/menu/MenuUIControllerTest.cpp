@@ -8,7 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/render/Art.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 
 using engine::SceneObject;
 using meta::MenuUIController;

@@ -6,6 +6,7 @@
 #include "../../ads/AdsFixture.h"
 #include "meta/currency/CurrencyController.h"
 #include "meta/currency/StarAmountView.h"
+#include "app/scenes/ServiceHooks.h"
 #include "meta/seams/ServiceSeams.h"
 #include "meta/shop/ShopUIController.h"
 #include "platform/engine/Files.h"
@@ -42,9 +43,10 @@ struct Shop : adstest::AdsFixture {
     std::vector<std::string> reports;
 
     void SetUp() override {
-        meta::seams::Services().sendPostRequest = [this](const std::string& type, const std::string& value,
+        app::FillServiceSeams();
+        meta::seams::Services().sendPostRequest = [this](const std::string& type, int value,
                                                          const std::string& extra) {
-            reports.push_back(type + " " + value + " [" + extra + "]");
+            reports.push_back(type + " " + std::to_string(value) + " [" + extra + "]");
         };
         Build();
     }

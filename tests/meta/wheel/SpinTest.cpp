@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../../ads/AdsFixture.h"
+#include "app/scenes/ServiceHooks.h"
 #include "meta/seams/ServiceSeams.h"
 #include "meta/wheel/SpinController.h"
 #include "platform/engine/Random.h"
@@ -22,9 +23,10 @@ struct Wheel : adstest::AdsFixture {
     std::vector<std::string> reports;
 
     void SetUp() override {
-        meta::seams::Services().sendPostRequest = [this](const std::string& type, const std::string& value,
+        app::FillServiceSeams();
+        meta::seams::Services().sendPostRequest = [this](const std::string& type, int value,
                                                          const std::string& extra) {
-            reports.push_back(type + " " + value + " [" + extra + "] wheel " + (spin->IsSpinning() ? "turning" : "still"));
+            reports.push_back(type + " " + std::to_string(value) + " [" + extra + "] wheel " + (spin->IsSpinning() ? "turning" : "still"));
         };
         Build();
         currency = engine::Assets::Create<meta::CurrencyDataSO>("CurrencyDataSO");

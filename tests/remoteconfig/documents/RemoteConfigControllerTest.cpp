@@ -8,6 +8,8 @@
 #include "platform/services/Services.h"
 #include "remoteconfig/FirebaseInit.h"
 #include "remoteconfig/documents/RemoteConfigController.h"
+#include "ads/AdsRemoteDocuments.h"
+#include "rewards/RewardsRemoteDocuments.h"
 
 namespace {
 
@@ -51,11 +53,8 @@ struct RemoteDocuments : ::testing::Test {
             firebase = engine::SceneObject::CreateIn(scene, "FirebaseInit")->AddBehaviour<remoteconfig::FirebaseInit>();
             controller = engine::SceneObject::CreateIn(scene, "RemoteConfigController")->AddBehaviour<RemoteConfigController>();
             controller->onAllRemoteDataSet = done;
-            controller->playerTokenData = token;
-            controller->plumoPostRequestData = endpoint;
-            controller->plumoAppRedirectionData = redirection;
-            controller->remoteAdvertisementData = adsData;
-            controller->firebaseScoreCheckpointDataSO = checkpoints;
+            ads::AddRemoteDocuments(*controller, adsData, token);
+            rewards::AddRemoteDocuments(*controller, checkpoints, endpoint, redirection);
         });
         engine::SceneManager::LoadScene("Scenes/Remote");
         run.Step();

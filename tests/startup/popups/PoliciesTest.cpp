@@ -4,7 +4,7 @@
 
 #include "persistence/SavedObject.h"
 #include "platform/engine/HeadlessRunner.h"
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 #include "startup/popups/PolicyPopupController.h"
 #include "startup/popups/TextLink.h"
 

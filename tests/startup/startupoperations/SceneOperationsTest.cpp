@@ -10,7 +10,7 @@
 #include "platform/services/FakeAdMediation.h"
 #include "platform/services/Services.h"
 #include "startup/operations/MasterSceneOperationController.h"
-#include "startup/sceneloader/SceneLoader.h"
+#include "toolbox/sceneloader/SceneLoader.h"
 #include "startup/startupoperations/BaseSceneLoadingOperation.h"
 #include "startup/startupoperations/FirstSceneLoadingOperation.h"
 

@@ -8,7 +8,7 @@
 #include "platform/services/FakeOnlineServices.h"
 #include "platform/services/Services.h"
 #include "startup/operations/MasterSceneOperationController.h"
-#include "startup/policies/Policies.h"
+#include "state/Policies.h"
 #include "startup/startupoperations/ConsentPopupOperation.h"
 #include "startup/startupoperations/OnlineServicesInitializer.h"
 #include "startup/startupoperations/PrivacyPolicyPopupOperation.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "toolbox/kit/Kit.h"
+#include "state/Score.h"

@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+#include "platform/engine/Log.h"
+#include "toolbox/kit/Other.h"
+#include "meta/menu/Menu.h"
