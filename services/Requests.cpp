@@ -75,7 +75,7 @@ std::optional<Json> ReadJsonBody(std::string_view body, std::size_t limit, Refus
 }
 
 std::optional<std::vector<EventRow>> ReadEventBatch(std::string_view collector, std::string_view text,
-                                                    Refusal* refusal) {
+                                                    Refusal* refusal, Json* refused) {
     auto refuse = [&](int status, std::string message) {
         *refusal = {status, std::move(message)};
         return std::nullopt;
@@ -91,20 +91,28 @@ std::optional<std::vector<EventRow>> ReadEventBatch(std::string_view collector, 
     std::string device = body->value("device", "");
     std::vector<EventRow> rows;
     rows.reserve(events.size());
+    if (refused) *refused = Json::array();
     for (size_t i = 0; i < events.size(); ++i) {
         const Json& e = events[i];
         std::string at = "events[" + std::to_string(i) + "]";
-        if (!e.is_object()) return refuse(400, at + " is not an object");
+        std::optional<std::string> problem;
         auto isText = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
-        if (!isText("service") || e["service"] != collector)
-            return refuse(400, at + ".service must be \"" + std::string(collector) + "\"");
-        if (!isText("name") || e["name"].get_ref<const std::string&>().empty() ||
+        if (!e.is_object())
+            problem = at + " is not an object";
+        else if (!isText("service") || e["service"] != collector)
+            problem = at + ".service must be \"" + std::string(collector) + "\"";
+        else if (!isText("name") || e["name"].get_ref<const std::string&>().empty() ||
             e["name"].get_ref<const std::string&>().size() > 256)
-            return refuse(400, at + ".name must be a text of 1 to 256 bytes");
-        if (e.contains("parameters") && !e["parameters"].is_object())
-            return refuse(400, at + ".parameters must be an object");
-        if (!e.contains("sequence") || !e["sequence"].is_number_integer() || e["sequence"].get<std::int64_t>() < 0)
-            return refuse(400, at + ".sequence must be a whole number from 0");
+            problem = at + ".name must be a text of 1 to 256 bytes";
+        else if (e.contains("parameters") && !e["parameters"].is_object())
+            problem = at + ".parameters must be an object";
+        else if (!e.contains("sequence") || !e["sequence"].is_number_integer() || e["sequence"].get<std::int64_t>() < 0)
+            problem = at + ".sequence must be a whole number from 0";
+        if (problem) {
+            if (!refused) return refuse(400, *problem);
+            refused->push_back(Json{{"index", i}, {"error", *problem}});
+            continue;
+        }
         EventRow row;
         row.service = collector;
         row.device = device;

@@ -44,9 +44,10 @@ const std::vector<SettingRule>& SettingRules();
 
 // A JSON body of at most `limit` bytes.
 std::optional<Json> ReadJsonBody(std::string_view body, std::size_t limit, Refusal* refusal);
-// POST /collect/{collector}: the batch's events, each of `collector`.
+// POST /collect/{collector}: the batch's events, each of `collector`. With `refused`, a malformed
+// event is left out and listed there ({"index", "error"}) instead of refusing the whole batch.
 std::optional<std::vector<EventRow>> ReadEventBatch(std::string_view collector, std::string_view body,
-                                                    Refusal* refusal);
+                                                    Refusal* refusal, Json* refused = nullptr);
 // POST /remote-config/fetch: the app instance ("" when the body is empty or names none).
 std::optional<std::string> ReadFetchRequest(std::string_view body, Refusal* refusal);
 // PUT /api/documents/{name}: the document's text ("" clears it).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -267,7 +268,6 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     cipher_ = ReportCipher::FromSettings();
     keys_ = EnsureReportKey(options_.dataDir);
     store_ = std::make_unique<Store>(options_.dataDir / "chroma-services.db");
-    SeedDocuments();
 
     http_ = std::make_unique<RouteTable>();
     https_ = std::make_unique<RouteTable>();
@@ -289,6 +289,25 @@ Service::~Service() {
     SSL_CTX_free(tls_);
 }
 
+namespace {
+// A seed with "{httpPort}" and "{httpsPort}" replaced by the ports.
+std::string Rendered(std::string text, const Ports& ports) {
+    for (const auto& [mark, port] : {std::pair<std::string, int>{"{httpPort}", ports.http}, {"{httpsPort}", ports.https}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.replace(at, mark.size(), std::to_string(port));
+    return text;
+}
+
+std::string PortsText(const Ports& ports) { return std::to_string(ports.http) + "," + std::to_string(ports.https); }
+
+// The ports of an earlier seeding; the default ones for a database seeded before they were kept.
+Ports PortsOf(const std::optional<std::string>& text) {
+    Ports ports{8470, 8471, 0};
+    if (text && std::sscanf(text->c_str(), "%d,%d", &ports.http, &ports.https) != 2) ports = {8470, 8471, 0};
+    return ports;
+}
+}  // namespace
+
 void Service::SeedDocuments() {
     std::map<std::string, std::string> seeds;
     std::error_code ec;
@@ -306,7 +325,22 @@ void Service::SeedDocuments() {
             seeds[name] = text;
         }
     }
-    store_->SeedDocumentsOnce(seeds);
+    // Documents name this instance's own ports. Seeded documents left as they were seeded follow
+    // the ports of a later start; edited ones are kept.
+    std::map<std::string, std::string> rendered;
+    for (const auto& [name, text] : seeds) rendered[name] = Rendered(text, ports_);
+    const std::string now = PortsText(ports_);
+    if (!store_->SeedDocumentsOnce(rendered)) {
+        const std::optional<std::string> before = store_->Setting("seedPorts");
+        if (before == now) return;
+        const Ports old = PortsOf(before);
+        const auto documents = store_->Documents();
+        for (const auto& [name, text] : seeds) {
+            auto held = documents.find(name);
+            if (held != documents.end() && held->second == Rendered(text, old)) store_->PutDocument(name, rendered[name]);
+        }
+    }
+    store_->PutSetting("seedPorts", now);
 }
 
 bool Service::Bind(std::string* error) {
@@ -321,6 +355,7 @@ bool Service::Bind(std::string* error) {
         return false;
     }
     ports_.ntp = ntp_.Port();
+    SeedDocuments();
     return true;
 }
 
@@ -394,10 +429,11 @@ void Service::Routes() {
         if (std::find(std::begin(kCollectors), std::end(kCollectors), service) == std::end(kCollectors))
             return SendError(res, 404, "no collector named " + service);
         Refusal refusal;
-        auto rows = ReadEventBatch(service, req.body, &refusal);
+        Json refused;
+        auto rows = ReadEventBatch(service, req.body, &refusal, &refused);
         if (!rows) return SendRefusal(res, refusal);
         auto result = store_->AddEvents(*rows);
-        SendJson(res, 200, Json{{"stored", result.stored}, {"repeated", result.repeated}});
+        SendJson(res, 200, Json{{"stored", result.stored}, {"repeated", result.repeated}, {"refused", refused}});
     });
 
     http.Get(R"(/push/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {

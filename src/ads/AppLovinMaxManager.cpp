@@ -69,7 +69,7 @@ void AppLovinMaxManager::CheckConsentStatus(const services::SdkConfiguration& co
     switch (configuration.consentDialogState) {
         case 2:
             Log::Info("[ApplovinMAX] MaxSdkBase.ConsentDialogState.DoesNotApply");
-            SetConsentStatus(true);
+            HandConsentToSdk(true);
             break;
         case 1:
             if (consent == startup::Policies::ConsentNeverAsked) {
@@ -77,18 +77,22 @@ void AppLovinMaxManager::CheckConsentStatus(const services::SdkConfiguration& co
                 if (onTriggerUserConsentPopup) onTriggerUserConsentPopup->Invoke();
             } else {
                 Log::Info("[ApplovinMAX] MaxSdkBase.ConsentDialogState.Applies user already see consent popup");
-                SetConsentStatus(consent == startup::Policies::ConsentGiven);
+                HandConsentToSdk(consent == startup::Policies::ConsentGiven);
             }
             break;
         default:
             Log::Info("[ApplovinMAX] MaxSdkBase.ConsentDialogState.Unknown");
-            SetConsentStatus(true);
+            HandConsentToSdk(true);
             break;
     }
 }
 
 void AppLovinMaxManager::SetConsentStatus(bool hasUserConsent) {
     if (policies) policies->SetHasUserConsent(hasUserConsent ? 1 : 0);
+    HandConsentToSdk(hasUserConsent);
+}
+
+void AppLovinMaxManager::HandConsentToSdk(bool hasUserConsent) {
     Sdk().SetHasUserConsent(hasUserConsent);
     Log::Info("[ApplovinMAX] OnSetUserConsentStatus");
     if (onSetUserConsentStatus) onSetUserConsentStatus->Invoke();

@@ -67,7 +67,11 @@ public:
 private:
     void InitializedAds();
     void OnMaxInitialized(const services::SdkConfiguration& configuration);
+    // Where the rules do not apply or are not determined the SDK is told "consent", but the
+    // player's stored answer (refused, or never asked) is kept: only the player gives consent.
     void CheckConsentStatus(const services::SdkConfiguration& configuration);
+    // SetConsentStatus without storing: the SDK, onSetUserConsentStatus and the formats.
+    void HandConsentToSdk(bool hasUserConsent);
 
     NonOwning<InterstitialController*> _interstitialController = nullptr;
     NonOwning<RewardedController*> _rewardedController = nullptr;

@@ -31,14 +31,21 @@ void BannerController::InitializeBannerAds() {
     Register(sdk.OnAdCollapsed,
              [](const std::string&, const AdInfo&) { Log::Info("[ApplovinMAX] OnBannerAdCollapsedEvent"); });
     Register(sdk.OnAdRevenuePaid, [this](const std::string& id, const AdInfo& info) { AdRevenuePaidEvent(id, info); });
+    if (showWhenCreated_) {
+        showWhenCreated_ = false;
+        Sdk().ShowBanner(adID);
+    }
 }
 
 void BannerController::ShowBanner() {
     Log::Info("[ApplovinMAX] ShowBanner");
+    showWhenCreated_ = !initialized_;  // asked before the formats came up: shown once they do
+    if (!initialized_) return;
     Sdk().ShowBanner(adID);
 }
 
 void BannerController::HideBanner() {
+    showWhenCreated_ = false;
     Log::Info("[ApplovinMAX] HideBanner");
     Sdk().HideBanner(adID);
 }

@@ -17,6 +17,7 @@ public:
 
     // Creates the banner and registers the SDK callbacks; later calls do nothing.
     void InitializeBannerAds();
+    // Before InitializeBannerAds: remembered, and the banner is shown as soon as it is created.
     void ShowBanner();
     void HideBanner();
     void AdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo) override;
@@ -25,6 +26,7 @@ public:
 
 private:
     bool initialized_ = false;
+    bool showWhenCreated_ = false;
 };
 
 }  // namespace ads

@@ -32,7 +32,7 @@ void ParametricAdsAnalyticsObject::SendEvent() {
     const auto& e = zubEvent;
     const ads::AdvertisementInfo& info = *e.advertisementInfo;
     EventDictionary m = GenerateDictionary(e);
-    ga::NewAdEvent(e.gaAdAction, e.gaAdType, info.AdNetworkName(), info.AdMedium());
+    ga::NewAdEvent(e.gaAdAction, e.gaAdType, info.AdNetworkName(), info.AdMedium(), &m);
     EventDictionaryExtensions::AddKvp(m, Kvp<std::string>("ad_medium", info.AdMedium()));
     EventDictionaryExtensions::AddKvp(m, Kvp<std::string>("ad_network", info.AdNetworkName()));
     EventDictionaryExtensions::AddKvp(m, Kvp<double>("value", info.Revenue()));

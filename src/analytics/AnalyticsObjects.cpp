@@ -78,7 +78,7 @@ void ParametricResourceAnalyticsObject::SendEvent() {
     const ResourceEventData& d = zubEvent.resourceEventDataHandler->resourceEventData;
     EventDictionary m = GenerateDictionary(zubEvent);
     const AnalyticsResourceFlow flow = MemberNamed<AnalyticsResourceFlow>(d.ResourceFlowType()).value_or(AnalyticsResourceFlow::Undefined);
-    ga::NewResourceEvent(flow, d.Currency(), d.Amount(), d.ItemType(), d.ItemId());
+    ga::NewResourceEvent(flow, d.Currency(), d.Amount(), d.ItemType(), d.ItemId(), &m);
     Ext::AddKvp(m, Kvp<std::string>("flowType", d.ResourceFlowType()));
     Ext::AddKvp(m, Kvp<std::string>("currency", d.Currency()));
     Ext::AddKvp(m, Kvp<float>("amount", d.Amount()));

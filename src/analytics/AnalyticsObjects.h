@@ -72,8 +72,9 @@ protected:
                     continue;
                 }
             }
-            EventDictionaryExtensions::AddKvp(map, Kvp<TP>(wrapper.parameter->GetParameterKey(),
-                                                           wrapper.parameter->GetParameterValue()));
+            // The generic form for every type: a repeated key logs "(int)", also in the text list.
+            EventDictionaryExtensions::AddKvp<TP>(map, Kvp<TP>(wrapper.parameter->GetParameterKey(),
+                                                               wrapper.parameter->GetParameterValue()));
         }
         return map;
     }

@@ -20,7 +20,7 @@ void BaseEventController::OnDestroy() {
     Singleton::OnDestroy();
 }
 
-void BaseEventController::Drain(std::deque<QueuedAction>& queue, bool& draining) {
+void BaseEventController::Drain(std::deque<QueuedAction>& queue, bool& draining, bool (*ready)()) {
     std::lock_guard<std::recursive_mutex> hold(_balanceLock);
     if (draining) return;
     draining = true;
@@ -28,7 +28,8 @@ void BaseEventController::Drain(std::deque<QueuedAction>& queue, bool& draining)
         bool& flag;
         ~Reset() { flag = false; }
     } reset{draining};
-    while (!queue.empty()) {
+    // A queued action finding its service not ready would queue itself again, for ever.
+    while (!queue.empty() && ready()) {
         engine::Log::Info(std::to_string(queue.size()) + " Queued events sending...");
         QueuedAction action = std::move(queue.front());
         queue.pop_front();
@@ -36,8 +37,10 @@ void BaseEventController::Drain(std::deque<QueuedAction>& queue, bool& draining)
     }
 }
 
-void BaseEventController::SendFirebaseQueuedEvents() { Drain(FirebaseEventQueue, firebaseDraining_); }
-void BaseEventController::SendGaQueuedEvents() { Drain(GaEventQueue, gaDraining_); }
+void BaseEventController::SendFirebaseQueuedEvents() {
+    Drain(FirebaseEventQueue, firebaseDraining_, &EventSender::IsAppAnalyticsReady);
+}
+void BaseEventController::SendGaQueuedEvents() { Drain(GaEventQueue, gaDraining_, &EventSender::IsGameAnalyticsReady); }
 
 void BaseEventController::SendPopupViewEvent(const std::string& popupView) {
     EventSender::GaDesignEvent(popupView);

@@ -22,7 +22,8 @@ public:
     // Each runs the queued actions oldest first, logging "<n> Queued events sending..." before
     // each. A queued action that sends and drains again (it finds its service ready) leaves the
     // rest to the drain that is running, so the log and the order are those of the nested drain
-    // without the stack growing with the queue.
+    // without the stack growing with the queue. While the queue's service is not ready the
+    // drain stops and the queue stays as it is, in order, for a later drain.
     void SendFirebaseQueuedEvents();
     void SendGaQueuedEvents();
 
@@ -34,7 +35,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Drain(std::deque<QueuedAction>& queue, bool& draining);
+    void Drain(std::deque<QueuedAction>& queue, bool& draining, bool (*ready)());
 
     std::recursive_mutex _balanceLock;
     bool firebaseDraining_ = false;

@@ -13,13 +13,12 @@ namespace analytics::ga {
 void NewDesignEvent(const std::string& eventId, const EventDictionary* fields = nullptr);
 void NewProgressionEvent(AnalyticsProgressionStatus status, const std::string& progression1,
                          const std::string& progression2, std::optional<int> score, const EventDictionary* fields);
-// The service takes no custom fields with ad and resource events.
 void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName,
-                const std::string& placement);
+                const std::string& placement, const EventDictionary* fields = nullptr);
 void NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType, const std::string& itemId,
                       const std::string& cartType, const EventDictionary* fields);
 void NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount,
-                      const std::string& itemType, const std::string& itemId);
+                      const std::string& itemType, const std::string& itemId, const EventDictionary* fields = nullptr);
 // The custom fields of a map: text, integers and floating numbers; other values are left out.
 services::CustomFields FieldsOf(const EventDictionary& map);
 

@@ -36,8 +36,9 @@ void NewProgressionEvent(AnalyticsProgressionStatus status, const std::string& p
     Ga().NewProgressionEvent(status, progression1, progression2, score, Fields(fields));
 }
 
-void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName, const std::string& placement) {
-    Ga().NewAdEvent(action, type, sdkName, placement);
+void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName, const std::string& placement,
+                const EventDictionary* fields) {
+    Ga().NewAdEvent(action, type, sdkName, placement, Fields(fields));
 }
 
 void NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType, const std::string& itemId,
@@ -46,8 +47,8 @@ void NewBusinessEvent(const std::string& currency, int amount, const std::string
 }
 
 void NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
-                      const std::string& itemId) {
-    Ga().NewResourceEvent(flow, currency, amount, itemType, itemId);
+                      const std::string& itemId, const EventDictionary* fields) {
+    Ga().NewResourceEvent(flow, currency, amount, itemType, itemId, Fields(fields));
 }
 }  // namespace ga
 

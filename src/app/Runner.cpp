@@ -1,4 +1,5 @@
 #include "app/Runner.h"
+#include "app/StartSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,10 +68,7 @@ std::string SettingsProblem() {
     if (engine::Config::LoadedFrom().empty() && engine::Config::Root().empty())
         return "no usable settings profile beside the program (use --config FILE)";
     try {
-        Norra::Toolbox::CheckSaveSettings();
-        for (const char* page : {"/webPages/privacyPolicy", "/webPages/termsOfUse"})
-            if (engine::Config::Find(page)) Norra::Toolbox::RequiredSetting(page);
-        Norra::Toolbox::OptionalBoolSetting("/webPages/openInBrowser");
+        CheckStartSettings();
     } catch (const Norra::Toolbox::SettingError& e) {
         return e.what();
     }

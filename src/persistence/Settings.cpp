@@ -9,12 +9,21 @@
 
 namespace Norra::Toolbox {
 
-namespace {
-[[noreturn]] void Fail(std::string_view pointer, std::string_view problem) {
+void FailSetting(std::string_view pointer, std::string_view problem) {
     std::string profile = engine::Config::LoadedFrom().string();
     throw SettingError("The setting " + std::string(pointer) + (profile.empty() ? std::string() : " in " + profile) +
                        " " + std::string(problem));
 }
+
+std::string SettingKindName(const nlohmann::ordered_json& value) {
+    if (value.is_string()) return "a text";
+    if (value.is_null()) return "null";
+    std::string name = value.type_name();
+    return (name.front() == 'a' || name.front() == 'o' ? "an " : "a ") + name;
+}
+
+namespace {
+[[noreturn]] void Fail(std::string_view pointer, std::string_view problem) { FailSetting(pointer, problem); }
 
 const engine::Config::Json& Present(std::string_view pointer) {
     const engine::Config::Json* value = engine::Config::Find(pointer);
@@ -22,12 +31,7 @@ const engine::Config::Json& Present(std::string_view pointer) {
     return *value;
 }
 
-std::string Kind(const engine::Config::Json& value) {
-    if (value.is_string()) return "a text";
-    if (value.is_null()) return "null";
-    std::string name = value.type_name();
-    return (name.front() == 'a' || name.front() == 'o' ? "an " : "a ") + name;
-}
+std::string Kind(const engine::Config::Json& value) { return SettingKindName(value); }
 }  // namespace
 
 std::string RequiredSetting(std::string_view pointer) {

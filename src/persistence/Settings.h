@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace Norra::Toolbox {
 
 // A setting that is missing or does not have the form it needs.
@@ -14,6 +16,11 @@ class SettingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Throws the SettingError "The setting <pointer> [in <profile>] <problem>".
+[[noreturn]] void FailSetting(std::string_view pointer, std::string_view problem);
+// "a text", "a number", "an object", ... for an error line.
+std::string SettingKindName(const nlohmann::ordered_json& value);
 
 // The setting that holds the save key of saved objects.
 inline constexpr std::string_view kSaveKeySetting = "/save/key";

@@ -37,8 +37,16 @@ std::optional<std::string> IdExtra(const services::Intent& intent, const char* k
 std::string PlumoNativeAndroidCodeHelper::PlumoAppPackageName() { return RewardsSettings::PlumoAppPackageName(); }
 std::string PlumoNativeAndroidCodeHelper::PlumoAppActivityName() { return PlumoAppPackageName() + ".TransparentActivity"; }
 
+void PlumoNativeAndroidCodeHelper::Awake() {
+    // Before anything of this start can read the identity of the previous one.
+    if (plumoUser) {
+        ResetPlumoUserData();
+        cleared_ = true;
+    }
+}
+
 void PlumoNativeAndroidCodeHelper::Start() {
-    ResetPlumoUserData();
+    if (!cleared_) ResetPlumoUserData();  // a bridge added outside a scene build
     if (AppInstallationChecker::IsAppInstalled(PlumoAppPackageName())) OpenPlumoAppViaIntent();
 }
 

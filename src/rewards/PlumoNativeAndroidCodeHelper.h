@@ -31,6 +31,10 @@ public:
     static std::string PlumoAppPackageName();
     static std::string PlumoAppActivityName();
 
+    // Clears the stored identity (ResetPlumoUserData) as the scene is built, before the start-up
+    // sequence raises anything that copies it.
+    void Awake() override;
+    // Opens the companion's hand-over when it is installed.
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
@@ -49,6 +53,9 @@ public:
 
     // The transport list of a capability text ("WIFI|VPN"), or "" when it names none.
     static std::string TransportsOf(const std::string& capabilities);
+
+private:
+    bool cleared_ = false;
 };
 
 }  // namespace rewards

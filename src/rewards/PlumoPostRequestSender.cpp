@@ -25,25 +25,6 @@ namespace rewards {
 namespace {
 constexpr const char* kTag = "[PlumoPostRequestSender] ";
 
-
-// The echo's answer when it is an IPv4 or IPv6 address and nothing else.
-std::optional<std::string> IpAddressOf(std::string_view reply) {
-    std::string text(engine::Trimmed(reply));
-    if (text.empty() || text.size() > 45) return std::nullopt;
-    in_addr v4{};
-    in6_addr v6{};
-    if (inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1) return text;
-    return std::nullopt;
-}
-
-// Country codes are short letter codes ("DE", "USA").
-bool IsCountryCode(const std::string& code) {
-    if (code.empty() || code.size() > 8) return false;
-    for (unsigned char c : code)
-        if (!std::isalnum(c)) return false;
-    return true;
-}
-
 // "https://host:port" of an address: what a refused key bars.
 std::string ServerOf(const std::string& uri) {
     const auto scheme = uri.find("://");
@@ -65,7 +46,7 @@ std::optional<float> DecimalNumber(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> PlumoPostRequestSender::IpAddressOf(std::string_view reply) {
-    std::string text(Trimmed(reply));
+    std::string text(engine::Trimmed(reply));
     if (text.empty() || text.size() > 45) return std::nullopt;
     in_addr v4{};
     in6_addr v6{};

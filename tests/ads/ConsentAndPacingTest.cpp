@@ -1,4 +1,5 @@
 #include "AdsFixture.h"
+#include <optional>
 
 using namespace adstest;
 
@@ -26,12 +27,12 @@ TEST_F(Consent, TheSdksDialogStateAndTheSavedAnswerDecide) {
         bool formatsUp;
     };
     const Row rows[] = {
-        {2, 0, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.DoesNotApply", 1, true, true},
+        {2, 0, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.DoesNotApply", 0, true, true},
         {1, -1, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Applies ShowConsentDialog on Android", -1, false, false},
         {1, 0, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Applies user already see consent popup", 0, false, true},
         {1, 1, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Applies user already see consent popup", 1, true, true},
-        {0, 0, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Unknown", 1, true, true},
-        {7, -1, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Unknown", 1, true, true},
+        {0, 0, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Unknown", 0, true, true},
+        {7, -1, "[ApplovinMAX] MaxSdkBase.ConsentDialogState.Unknown", -1, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("state " + std::to_string(row.state) + ", saved " + std::to_string(row.saved));
@@ -55,6 +56,37 @@ TEST_F(Consent, TheSdksDialogStateAndTheSavedAnswerDecide) {
         expected.push_back("onApplovinMaxInitialized");  // after the consent check, in every case
         EXPECT_EQ(calls, expected);
         run.Logs().Clear();
+    }
+}
+
+// Two starts: whatever the first start's dialog state, the second start where the rules apply
+// asks a player who never answered and follows a stored refusal or consent.
+TEST_F(Consent, OnlyThePlayersAnswerIsStoredAcrossStarts) {
+    auto start = [this](int state, std::optional<int> saved) {
+        run.Restart();
+        calls.clear();
+        auto settings = QuickSettings();
+        settings.consentDialogState = state;
+        Build(settings, false);
+        if (saved) policies->SetHasUserConsent(*saved);
+        max->Init();
+        run.Step(3);
+    };
+    for (const int saved : {-1, 0, 1}) {
+        for (const int firstState : {0, 1, 2}) {
+            SCOPED_TRACE("saved " + std::to_string(saved) + ", first state " + std::to_string(firstState));
+            start(firstState, saved);
+            EXPECT_EQ(policies->HasUserConsent(), saved);
+            EXPECT_EQ(sdk->HasUserConsent(), firstState == 1 ? saved == 1 : true);
+
+            start(1, std::nullopt);  // keeps what the first start stored
+            EXPECT_EQ(policies->HasUserConsent(), saved);
+            const bool asked = saved == -1;
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.front(), asked ? "onTriggerUserConsentPopup" : "onApplovinMaxInitialized");
+            EXPECT_EQ(max->Rewarded()->IsInitialized(), !asked);
+            EXPECT_EQ(sdk->HasUserConsent(), saved == 1);
+        }
     }
 }
 

@@ -69,10 +69,16 @@ TEST_F(Objects, AdObjectsNameTypeAndActionAndCarryTheAdsValues) {
     e.gaAdType = AnalyticsAdType::RewardedVideo;
     e.gaAdAction = AnalyticsAdAction::Show;
     e.advertisementInfo = AdInfo("RewardedInfo", 0.02);
+    e.stringParameters = {{engine::Assets::Create<StringEventParameter>("Where", [](StringEventParameter& p) {
+        p.key = "where";
+        p.SetParameterValue("wheel");
+    })}};
     Object<ParametricAdsAnalyticsObject>("RewardedShow", e);
     e.gameEvent->Invoke();
     EXPECT_EQ(ga.Calls(), std::vector<std::string>{"NewAdEvent 2 2 NetA retry_btn"});
-    EXPECT_EQ(LastApp(), "RewardedVideo_Show(ad_medium:s=retry_btn,ad_network:s=NetA,value:d=0.02)");
+    // The game-analytics event carries the generated fields only; the app-analytics one the ad's too.
+    EXPECT_EQ(ga.LastFields(), (services::CustomFields{{"where", std::string("wheel")}}));
+    EXPECT_EQ(LastApp(), "RewardedVideo_Show(where:s=wheel,ad_medium:s=retry_btn,ad_network:s=NetA,value:d=0.02)");
 }
 
 TEST_F(Objects, AdEventControllerBrackets) {
@@ -144,8 +150,13 @@ TEST_F(Objects, ResourceFlowsAreReadByExactName) {
     ZubParametricResourceEvent r;
     r.gameEvent = Channel("onStarsChanged");
     r.resourceEventDataHandler = handler;
+    r.intParameters = {{engine::Assets::Create<IntEventParameter>("Balance", [](IntEventParameter& p) {
+        p.key = "balance";
+        p.SetParameterValue(40);
+    })}};
     Object<ParametricResourceAnalyticsObject>("Resource", r);
     r.gameEvent->Invoke();
+    EXPECT_EQ(ga.LastFields(), (services::CustomFields{{"balance", 40LL}}));
     handler->resourceEventData.resourceFlowType = "source";
     r.gameEvent->Invoke();
     handler->resourceEventData.resourceFlowType = "Source";
@@ -155,7 +166,7 @@ TEST_F(Objects, ResourceFlowsAreReadByExactName) {
                                                     "NewResourceEvent 1 star 3.000000 continue run"}));
     EXPECT_EQ(AppEvents(), (std::vector<std::string>{"spend_virtual_currency", "spend_virtual_currency", "earn_virtual_currency"}));
     EXPECT_EQ(Describe(app.Events()[0].parameters),
-              "flowType:s=Sink,currency:s=star,amount:d=3,itemType:s=continue,itemId:s=run");
+              "balance:l=40,flowType:s=Sink,currency:s=star,amount:d=3,itemType:s=continue,itemId:s=run");
 }
 
 TEST_F(Objects, ProgressionObjectsReadTheirValuesBeforeTheGamesResponses) {
@@ -218,4 +229,15 @@ TEST_F(Objects, AKeyInTwoListsStopsTheEventWithAnError) {
     EXPECT_EQ(LastApp(), "popup(k:s=x)");
     EXPECT_TRUE(run.Logs().Contains("u parameter's value is null"));
     EXPECT_EQ(std::get<std::string>(ga.LastFields().at("k")), "x");
+
+    // A key twice in one list, texts too: the generic duplicate line, the first value kept.
+    auto* again = engine::Assets::Create<StringEventParameter>("A2", [](StringEventParameter& p) { p.key = "k"; p.SetParameterValue("y"); });
+    e.stringParameters = {{a}, {again}};
+    e.gameEvent = Channel("onPopup3");
+    Object<ParametricAnalyticsObject>("Popup3", e);
+    run.Logs().Clear();
+    e.gameEvent->Invoke();
+    EXPECT_EQ(LastApp(), "popup(k:s=x)");
+    EXPECT_EQ(run.Logs().Count("Dictionary already contains key (int): k"), 1);
+    EXPECT_FALSE(run.Logs().Contains("(string)"));
 }

@@ -27,6 +27,27 @@ TEST_F(Dispatch, QueuedAppEventsGoOutAfterTheFirstReadyOneWithTheirLines) {
     EXPECT_TRUE(controller->FirebaseEventQueue.empty());
 }
 
+// A drain asked for while the service is not ready (the collection switch asks once the remote
+// values are in, which can be before the service is up) stops and keeps the queue in order.
+TEST_F(Dispatch, ADrainBeforeTheServiceIsReadyKeepsTheQueueInOrder) {
+    EventSender::LogFirebaseEvent("A");
+    EventSender::SetUserProperty("user_type", "organic");
+    EventSender::LogFirebaseEvent("B");
+    firebase->isRemoteConfigInitialized = true;
+    firebase->StartRoutine(firebase->SetCollectionEnabled(true));
+    run.Step(2);
+    controller->SendFirebaseQueuedEvents();
+    EXPECT_TRUE(app.Events().empty());
+    ASSERT_EQ(controller->FirebaseEventQueue.size(), 3u);
+    firebase->isFirebaseInitialized = true;
+    controller->SendFirebaseQueuedEvents();
+    EXPECT_EQ(AppEvents(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(app.UserProperties().at("user_type"), "organic");
+    EXPECT_EQ(LinesWith({"Event Dequeue", "Set user"}),
+              (std::vector<std::string>{"Event Dequeue: A", "Set user user property user_type successfully: organic",
+                                        "Event Dequeue: B"}));
+}
+
 TEST_F(Dispatch, AUserPropertyWaitsWithoutADequeueLine) {
     EventSender::SetUserProperty("user_type", "organic");
     EXPECT_TRUE(app.UserProperties().empty());

@@ -27,6 +27,7 @@ protected:
     }
     // The identity as the saved file holds it.
     rewards::PlumoUserData OnDisk() {
+        engine::World::Current().FlushWrites();
         Norra::Toolbox::SavedObject<rewards::PlumoUserData> file("PlumoUser");
         file.LoadData();
         return file.data;
@@ -68,6 +69,18 @@ TEST_F(CompanionBridge, InstalledCompanionHandsTheIdentityOverOnResume) {
     EXPECT_EQ(run.Logs().Count("[PlumoIntentController] GetPlumoData"), 1);
     EXPECT_EQ(plumoUser->UserId(), "u1");
     EXPECT_EQ(raised.count, 1);
+}
+
+// A cheat found once stays found: it is saved at once, and a start clears only the identity.
+TEST_F(CompanionBridge, ACheatMarkIsSavedAndOutlivesTheStartsClear) {
+    android->installedPackages = {kCompanion};
+    plumoUser->SetUserId("old");
+    plumoUser->SetIsCheatDetected(true);
+    EXPECT_TRUE(OnDisk().isCheatDetected);
+    StartBridge();
+    EXPECT_EQ(plumoUser->UserId(), "");
+    EXPECT_TRUE(plumoUser->IsCheatDetected());
+    EXPECT_TRUE(OnDisk().isCheatDetected);
 }
 
 TEST_F(CompanionBridge, WithoutTheCompanionNothingIsLaunchedOrRead) {

@@ -22,6 +22,7 @@ namespace {
 
 using rewards::PlumoPostRequestSender;
 using rewardstest::kCompanion;
+using rewardstest::RaiseCounter;
 
 // The report backend: decrypts what it receives and keeps it.
 struct ReportServer {
@@ -219,6 +220,17 @@ TEST_F(ReportSender, WithoutAUserIdNothingIsSentUntilInitAndroidRunsAgain) {
     Settle();
     EXPECT_EQ(server.Reports().size(), 1u);
     EXPECT_EQ(records::Json::parse(server.Reports()[0].json)["eventValue"], 5);
+}
+
+// The player becomes a companion user once: later hand-overs and starts do not say so again.
+TEST_F(ReportSender, TheUserTypeChangeIsRaisedOnlyTheFirstTime) {
+    RaiseCounter changed(onUserTypeChange);
+    StartCompanionUser();
+    EXPECT_EQ(changed.count, 1);
+    EXPECT_EQ(plumoUser->UserTokenType(), rewards::TokenType::play_to_earn);
+    sender->InitAndroid();  // the identity handed over again
+    EXPECT_EQ(changed.count, 1);
+    Settle();
 }
 
 TEST_F(ReportSender, VpnAndCheatAreReportedNotBlocked) {

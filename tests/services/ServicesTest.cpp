@@ -327,32 +327,46 @@ TEST_F(ServicesTest, CollectorsKeepEventsInArrivalOrderAndIgnoreRepeatedSequence
     };
     auto a = c.Post("/collect/app-analytics", batch("app-analytics", {{"first", 1}, {"second", 2}}), "application/json");
     ASSERT_EQ(a->status, 200);
-    EXPECT_EQ(Json::parse(a->body), Json::parse(R"({"stored":2,"repeated":0})"));
+    EXPECT_EQ(Json::parse(a->body), Json::parse(R"({"stored":2,"repeated":0,"refused":[]})"));
     ASSERT_EQ(c.Post("/collect/game-analytics", batch("game-analytics", {{"third", 1}}), "application/json")->status, 200);
     auto again = c.Post("/collect/app-analytics", batch("app-analytics", {{"second", 2}, {"fourth", 3}}), "application/json");
-    EXPECT_EQ(Json::parse(again->body), Json::parse(R"({"stored":1,"repeated":1})"));
+    EXPECT_EQ(Json::parse(again->body), Json::parse(R"({"stored":1,"repeated":1,"refused":[]})"));
 
-    // A batch with one bad event stores nothing.
+    // A bad event is named in the reply and not stored; the good ones beside it are.
     struct Bad {
-        const char* path;
-        std::string body;
+        std::string event;
+        const char* error;
     };
     const Bad bad[] = {
-        {"/collect/app-analytics", batch("game-analytics", {{"wrong service", 9}})},
-        {"/collect/app-analytics", R"({"events":[{"service":"app-analytics","name":"ok","sequence":10},{"service":"app-analytics","name":"","sequence":11}]})"},
-        {"/collect/app-analytics", R"({"events":[{"service":"app-analytics","name":"n","sequence":-1}]})"},
-        {"/collect/app-analytics", R"({"events":[{"service":"app-analytics","name":"n","sequence":1,"parameters":[]}]})"},
-        {"/collect/app-analytics", R"({"events":{}})"},
-        {"/collect/app-analytics", "{\"events\":["},
+        {R"({"service":"game-analytics","name":"wrong service","sequence":20})", "events[1].service must be \"app-analytics\""},
+        {R"({"service":"app-analytics","name":"","sequence":21})", "events[1].name must be a text of 1 to 256 bytes"},
+        {R"({"service":"app-analytics","name":"n","sequence":-1})", "events[1].sequence must be a whole number from 0"},
+        {R"({"service":"app-analytics","name":"n","sequence":22,"parameters":[]})", "events[1].parameters must be an object"},
+        {R"("not an event")", "events[1] is not an object"},
     };
-    for (const auto& b : bad) EXPECT_EQ(c.Post(b.path, b.body, "application/json")->status, 400) << b.body;
+    int seq = 30;
+    for (const auto& b : bad) {
+        const std::string good = R"({"service":"app-analytics","name":"good","sequence":)";
+        const std::string body = R"({"events":[)" + good + std::to_string(seq) + "}," + b.event + "," + good +
+                                 std::to_string(seq + 1) + "}]}";
+        seq += 2;
+        auto reply = c.Post("/collect/app-analytics", body, "application/json");
+        ASSERT_EQ(reply->status, 200) << b.event;
+        EXPECT_EQ(Json::parse(reply->body), (Json{{"stored", 2}, {"repeated", 0}, {"refused", Json::array({{{"index", 1}, {"error", b.error}}})}}))
+            << b.event;
+    }
+    // A body that is not a batch stores nothing.
+    for (const char* body : {R"({"events":{}})", "{\"events\":["})
+        EXPECT_EQ(c.Post("/collect/app-analytics", body, "application/json")->status, 400) << body;
     EXPECT_EQ(c.Post("/collect/nobody", batch("nobody", {{"x", 1}}), "application/json")->status, 404);
 
     auto events = Json::parse(c.Get("/api/events")->body);
     std::vector<std::string> names;
     for (const auto& e : events) names.push_back(e["service"].get<std::string>() + ":" + e["name"].get<std::string>());
-    EXPECT_EQ(names, (std::vector<std::string>{"app-analytics:first", "app-analytics:second", "game-analytics:third",
-                                               "app-analytics:fourth"}));
+    std::vector<std::string> expected{"app-analytics:first", "app-analytics:second", "game-analytics:third",
+                                      "app-analytics:fourth"};
+    expected.insert(expected.end(), 2 * std::size(bad), "app-analytics:good");
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(events[0]["parameters"], Json::parse(R"({"level":1})"));
     EXPECT_EQ(events[0]["device"], "dev-1");
 }
@@ -531,6 +545,39 @@ TEST_F(ServicesStartTest, SecondInstanceOnTheSamePortsExitsWithOne) {
     }
     httplib::Client c("127.0.0.1", first.http);
     EXPECT_EQ(c.Get("/api/health")->body, "ok");
+}
+
+// Seeded documents send the game to this instance, whatever ports it got; a later start on other
+// ports moves the documents still as seeded and keeps an edited one.
+TEST_F(ServicesStartTest, SeededDocumentsNameTheInstancesOwnPorts) {
+    auto documents = [](const ServiceProcess& s) {
+        httplib::Client c("127.0.0.1", s.http);
+        auto reply = c.Get("/api/documents");
+        return reply && reply->status == 200 ? Json::parse(reply->body) : Json::object();
+    };
+    auto endpoint = [](const Json& docs, const char* name, const char* field) {
+        return Json::parse(docs[name].get<std::string>())[field].get<std::string>();
+    };
+    std::string editedLink;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ServiceProcess s(dataDir, {"--port", "0"});
+        ASSERT_TRUE(s.Started()) << s.Stderr();
+        const Json docs = documents(s);
+        EXPECT_EQ(endpoint(docs, "PlumoPostRequestData", "uri"),
+                  "https://127.0.0.1:" + std::to_string(s.https) + "/v1/encEvent");
+        if (start == 0) {
+            EXPECT_EQ(endpoint(docs, "PlumoAppRedirectionData", "androidLink"),
+                      "http://127.0.0.1:" + std::to_string(s.http) + "/store/plumo-rewards");
+            editedLink = R"({"frequency":[2],"androidLink":"http://127.0.0.1:1/store"})";
+            httplib::Client c("127.0.0.1", s.http);
+            ASSERT_EQ(c.Put("/api/documents/PlumoAppRedirectionData", editedLink, "application/json")->status, 200);
+        } else {
+            EXPECT_EQ(docs["PlumoAppRedirectionData"], editedLink);
+        }
+        for (const auto& [name, value] : docs.items())
+            EXPECT_EQ(value.get<std::string>().find("{http"), std::string::npos) << name;
+    }
 }
 
 TEST_F(ServicesStartTest, HostMustBeLoopback) {

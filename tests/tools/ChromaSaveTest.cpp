@@ -34,7 +34,11 @@ protected:
         engine::World::Current().FlushWrites();  // the game's saves are on disk before the tool reads them
         return testsupport::RunProgram("chroma-save", std::move(args), input, io.Path());
     }
-    std::string SaveFile() const { return (run.DataDir() / "testsaved.zub").string(); }
+    // The save's path, once the writer thread has put every save on disk.
+    std::string SaveFile() const {
+        engine::World::Current().FlushWrites();
+        return (run.DataDir() / "testsaved.zub").string();
+    }
 };
 
 TEST_F(ChromaSaveTest, DecryptsAFileThatTheGameWrote) {

@@ -1,5 +1,10 @@
 #include "Generator.h"
 
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "analytics/AnalyticsEnums.h"
 #include "platform/engine/Files.h"
 
 namespace chromaevents {
@@ -14,6 +19,8 @@ struct Generator::Kind {
     const char* folder;
     NameRule rule;
     bool designKind;        // logs the event key first
+    bool adFields;          // the game reads "gaAdType" and "gaAdAction"
+    bool progressionField;  // the game reads "progressionStatus"
 };
 
 namespace {
@@ -24,15 +31,35 @@ std::string TextField(const Json& event, const char* field) {
     return it != event.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// The names that the enumerations give (numbers are read as the enumeration's values).
-std::string EnumText(const Json& event, const char* field, std::initializer_list<const char*> names) {
+// The member name the game reads for an enumeration field (a name, or a number read as the
+// value; absent: the value 0), or nothing when the game would refuse it.
+template <class E>
+std::optional<std::string> EnumText(const Json& event, const char* field) {
     auto it = event.find(field);
-    if (it == event.end() || it->is_null()) return *names.begin();
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) {
-        auto n = it->get<long long>();
-        if (n >= 0 && n < static_cast<long long>(names.size())) return names.begin()[n];
+    for (const auto& m : EnumMembers(E{})) {
+        if (it == event.end() || it->is_null()) {
+            if (m.value == E{}) return std::string(m.name);
+        } else if (it->is_string()) {
+            if (m.name == it->get<std::string>()) return std::string(m.name);
+        } else if (it->is_number_integer()) {
+            if (static_cast<long long>(m.value) == it->get<long long>()) return std::string(m.name);
+        }
     }
+    return std::nullopt;
+}
+
+// Why the game would refuse the event's enumeration fields, or "" when it reads them.
+std::string EnumProblem(const Generator::Kind& kind, const Json& event) {
+    std::vector<std::pair<const char*, bool>> fields;
+    if (kind.adFields) {
+        fields.emplace_back("gaAdType", EnumText<analytics::AnalyticsAdType>(event, "gaAdType").has_value());
+        fields.emplace_back("gaAdAction", EnumText<analytics::AnalyticsAdAction>(event, "gaAdAction").has_value());
+    }
+    if (kind.progressionField)
+        fields.emplace_back("progressionStatus",
+                            EnumText<analytics::AnalyticsProgressionStatus>(event, "progressionStatus").has_value());
+    for (const auto& [field, known] : fields)
+        if (!known) return std::string("its \"") + field + "\" holds " + event[field].dump() + ", which is no value of its kind";
     return {};
 }
 
@@ -67,13 +94,10 @@ std::string Generator::FileNameOf(const Kind& kind, const Json& event, std::stri
         case NameRule::Channel: return channel;
         case NameRule::PurchaseChannel: return "PurchaseEvent_" + channel;
         case NameRule::ChannelStatus:
-            return channel + "_" + EnumText(event, "progressionStatus", {"Undefined", "Start", "Complete", "Fail"});
+            return channel + "_" + EnumText<analytics::AnalyticsProgressionStatus>(event, "progressionStatus").value_or("");
         case NameRule::AdActionType:
-            return EnumText(event, "gaAdAction",
-                            {"Undefined", "Clicked", "Show", "FailedShow", "RewardReceived", "Request", "Loaded"}) +
-                   "_" +
-                   EnumText(event, "gaAdType",
-                            {"Undefined", "Video", "RewardedVideo", "Playable", "Interstitial", "OfferWall", "Banner"});
+            return EnumText<analytics::AnalyticsAdAction>(event, "gaAdAction").value_or("") + "_" +
+                   EnumText<analytics::AnalyticsAdType>(event, "gaAdType").value_or("");
         case NameRule::Resource: {
             const std::string handler = TextField(event, "resourceEventDataHandler");
             auto table = list_.find("resourceEventDataHandlers");
@@ -97,6 +121,12 @@ bool Generator::Generate(const Kind& kind) {
     if (!ok) log_("cannot create " + folder.string(), true);
     auto lists = list_.find(kind.list);
     if (lists == list_.end() || !lists->is_array()) return ok;
+    struct Planned {
+        const Json* event;
+        std::string channel;
+        std::string name;
+    };
+    std::vector<Planned> planned;
     for (const Json& eventList : *lists) {
         if (!eventList.is_object()) continue;
         log_("<color=red>Event Type: " + TextField(eventList, "eventType") + "</color>", false);
@@ -116,9 +146,9 @@ bool Generator::Generate(const Kind& kind) {
                 continue;
             }
             log_("<color=green>Event subscribe to: " + channel + "</color>", false);
-            std::string why;
-            const std::string name = FileNameOf(kind, event, why);
-            if (!SafeFileName(name)) {
+            std::string why = EnumProblem(kind, event);
+            const std::string name = why.empty() ? FileNameOf(kind, event, why) : std::string();
+            if (!why.empty() || !SafeFileName(name)) {
                 log_("skipped an event of " + channel + ": " +
                          (why.empty() ? "its file name '" + name + "' is empty or leaves its folder" : why),
                      true);
@@ -126,15 +156,34 @@ bool Generator::Generate(const Kind& kind) {
                 ok = false;
                 continue;
             }
-            Json asset = Json::object();
-            asset["kind"] = kind.className;
-            asset["zubEvent"] = event;
-            if (engine::Files::WriteAllTextAtomic(folder / (name + ".asset"), asset.dump(2) + "\n")) {
-                ++written_;
-            } else {
-                log_("cannot write " + (folder / (name + ".asset")).string(), true);
+            planned.push_back({&event, channel, name});
+        }
+    }
+    // Entries that make one file would overwrite each other: none of them is written.
+    std::map<std::string, std::vector<const Planned*>> byName;
+    for (const Planned& p : planned) byName[p.name].push_back(&p);
+    for (const Planned& p : planned) {
+        const auto& same = byName[p.name];
+        if (same.size() > 1) {
+            if (same.front() == &p) {
+                std::string entries;
+                for (const Planned* q : same) entries += (entries.empty() ? "" : ", ") + q->channel;
+                log_("skipped " + std::to_string(same.size()) + " events that all make " + kind.folder + "/" + p.name +
+                         ".asset: " + entries,
+                     true);
+                skipped_ += static_cast<int>(same.size());
                 ok = false;
             }
+            continue;
+        }
+        Json asset = Json::object();
+        asset["kind"] = kind.className;
+        asset["zubEvent"] = *p.event;
+        if (engine::Files::WriteAllTextAtomic(folder / (p.name + ".asset"), asset.dump(2) + "\n")) {
+            ++written_;
+        } else {
+            log_("cannot write " + (folder / (p.name + ".asset")).string(), true);
+            ok = false;
         }
     }
     return ok;
@@ -142,16 +191,18 @@ bool Generator::Generate(const Kind& kind) {
 
 namespace {
 const Generator::Kind kKinds[] = {
-    {"businessEventList", "BusinessAnalyticsObject", "BusinessEvents", NameRule::PurchaseInfo, false},
-    {"designEventList", "StandardAnalyticsObject", "DesignEvents", NameRule::EventKey, true},
-    {"resourceEventList", "ParametricResourceAnalyticsObject", "ResourceEvents", NameRule::Resource, false},
-    {"parametricAdsEventList", "ParametricAdsAnalyticsObject", "ParametricAdsEvents", NameRule::AdActionType, false},
+    {"businessEventList", "BusinessAnalyticsObject", "BusinessEvents", NameRule::PurchaseInfo, false, false, false},
+    {"designEventList", "StandardAnalyticsObject", "DesignEvents", NameRule::EventKey, true, false, false},
+    {"resourceEventList", "ParametricResourceAnalyticsObject", "ResourceEvents", NameRule::Resource, false, false, false},
+    {"parametricAdsEventList", "ParametricAdsAnalyticsObject", "ParametricAdsEvents", NameRule::AdActionType, false, true,
+     false},
     {"parametricBusinessEventList", "ParametricBusinessAnalyticsObject", "ParametricBusinessEvents",
-     NameRule::PurchaseChannel, false},
-    {"parametricDesignEventList", "ParametricAnalyticsObject", "ParametricDesignEvents", NameRule::Channel, true},
+     NameRule::PurchaseChannel, false, false, false},
+    {"parametricDesignEventList", "ParametricAnalyticsObject", "ParametricDesignEvents", NameRule::Channel, true, false,
+     false},
     {"parametricProgressionEventList", "ParametricProgressionAnalyticsObject", "ParametricProgressionEvents",
-     NameRule::ChannelStatus, false},
-    {"cpmEventList", "CpmAnalyticsObject", "CpmEvents", NameRule::AdInfo, false},
+     NameRule::ChannelStatus, false, false, true},
+    {"cpmEventList", "CpmAnalyticsObject", "CpmEvents", NameRule::AdInfo, false, false, false},
 };
 const Generator::Kind* KindTable() { return kKinds; }
 }  // namespace

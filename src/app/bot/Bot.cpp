@@ -29,15 +29,15 @@ gameplay::ScoreDataSO* Score() { return engine::Assets::Get<gameplay::ScoreDataS
 }  // namespace
 
 void Bot::Poll(input::InputSystem& input) {
-    // Outside a run it answers the start-up questions, waits out ads and starts a run; after a
-    // loss it declines the offers and plays again.
+    // Outside a run it answers the start-up questions, declines the companion's invitation, waits
+    // out ads and starts a run; after a loss it declines the offers and plays again.
     if (!Attach()) {
-        PressFirst(input, {"AdCloseButton", "AcceptBtn", "AgreeBtn", "ConnectionRetryBtn", "PlayBtn"});
+        PressFirst(input, {"AdCloseButton", "AcceptBtn", "AgreeBtn", "PlumoCloseBtn", "ConnectionRetryBtn", "PlayBtn"});
         return;
     }
     CountRun();
     if (!move_->Owner()->ActiveSelf()) {
-        PressFirst(input, {"AdCloseButton", "NoThanksStarBtn", "NoThanksAdBtn", "ConnectionRetryBtn", "RetryBtn"});
+        PressFirst(input, {"AdCloseButton", "PlumoCloseBtn", "NoThanksStarBtn", "NoThanksAdBtn", "ConnectionRetryBtn", "RetryBtn"});
         return;
     }
     if (ShouldTap()) input.PushKey(input::Key::Space);

@@ -9,6 +9,9 @@ void StartOnTap::Update() {
     SetEnabled(false);  // once per run
     if (hint) hint->SetActive(false);
     onFirstTap.Invoke();
+    if (started_) return;
+    started_ = true;
+    onRunStart.Invoke();
 }
 
 }  // namespace app

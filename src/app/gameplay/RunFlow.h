@@ -11,9 +11,14 @@ namespace app {
 class StartOnTap : public engine::Behaviour {
 public:
     engine::Response<> onFirstTap;
+    // Only the first tap of the scene: the run starts (a pause or a continue re-arms onFirstTap).
+    engine::Response<> onRunStart;
     engine::Ref<engine::SceneObject> hint;
 
     void Update() override;
+
+private:
+    bool started_ = false;
 };
 
 // Runs `onStart` before the scene's first frame.

@@ -27,15 +27,6 @@ C* AddController(SceneObject* object, const AdAssets& assets, ads::Advertisement
 }
 }  // namespace
 
-void AddFreeSpinButton(SceneObject* panel, engine::Vector2 position) {
-    ui::Button* button = uikit::MakeIconButton(panel, "FreeSpinBtn", "FREE SPIN", render::Icon::Video, position,
-                                               {600, 140}, render::Palette::Green);
-    button->onClick.AddConfigured(button, [] {
-        if (auto* rewarded = ads::RewardedAdManager::Instance())
-            rewarded->ShowRewardedVideo("spin", [] { engine::Log::Info("[PrizeWheel] Free spin earned"); });
-    });
-}
-
 void AddAds(engine::Scene& scene) {
     const AdAssets assets = GetAdAssets();
     SceneObject::CreateIn(scene, "AdEventRaiser")->AddBehaviour<ads::AdEventRaiser>();

@@ -95,7 +95,7 @@ void AddMenuAnalytics(SceneObject* root, std::initializer_list<SceneObject*> pan
 void AddRunAnalytics(engine::Scene& scene) {
     GameEvent* started = GetAnalyticsAssets().onRunStarted;
     for (SceneObject* o : scene.RootObjects())
-        if (auto* start = o->GetBehaviour<StartOnTap>()) start->onFirstTap.AddConfigured(started, [started] { started->Invoke(); });
+        if (auto* start = o->GetBehaviour<StartOnTap>()) start->onRunStart.AddConfigured(started, [started] { started->Invoke(); });
 }
 
 }  // namespace app

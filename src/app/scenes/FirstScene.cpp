@@ -86,7 +86,7 @@ void AddSceneLoader(engine::Scene& scene, const FlowAssets& assets) {
 // A black panel that fades over everything, with the title and a turning ring on it so a
 // covered screen reads as busy; and a clear picture that catches touches meanwhile.
 void AddTransition(engine::Scene& scene) {
-    SceneObject* root = uikit::MakeCanvas(scene, "LevelTransition", kTransitionSortingOrder);
+    SceneObject* root = uikit::MakeCanvas(scene, "LevelTransition", kTransitionSortingOrder, false);
     auto* canvas = root->GetBehaviour<ui::Canvas>();
     canvas->SetEnabled(false);  // the effect turns it on
     ui::Image* black = uikit::MakeBackdrop(root, "Black", engine::Color::Black());
@@ -113,7 +113,7 @@ void AddTransition(engine::Scene& scene) {
 
 // What shows while the first scene is alone at start-up; it goes once the menu is there.
 void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
-    SceneObject* splash = uikit::MakeCanvas(scene, "Splash", -100);
+    SceneObject* splash = uikit::MakeCanvas(scene, "Splash", -100, false);
     uikit::MakeBackdrop(splash, "Background", render::Palette::Background);
     uikit::MakeColorRing(splash, "Ring", kRingPosition, kRingSide, -120)->Owner()->AddBehaviour<GrowIn>();
     uikit::MakeTitle(splash, kTitlePosition)->Owner()->AddBehaviour<GrowIn>()->from = 0.85f;
@@ -187,6 +187,8 @@ void AddConsentQuestion(SceneObject& steps, const AdAssets& ads) {
 startup::BaseOperationBehaviour* AddServiceStart(engine::Scene& scene, SceneObject& steps) {
     SceneObject* group = SceneObject::Create("Services", &steps);
     auto* consentSettled = SceneObject::Create("ConsentSettled", group)->AddBehaviour<startup::SdkOperation>();
+    // An ad SDK that never starts holds the start-up no longer than the remote documents may.
+    consentSettled->timeOutSeconds = static_cast<float>(engine::Config::Get<double>("/ads/consentWaitSeconds", 7));
     // The channel is raised before the mediation layer brings the ad formats up, within the same
     // call: the step completes after that call, once the banner exists.
     consentSettled->sdkInitListener = Awaited(*consentSettled->Owner(), AdChannel("onSetUserConsentStatus"), consentSettled,

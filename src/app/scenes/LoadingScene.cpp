@@ -52,7 +52,7 @@ void ShowStartupProgress(const ProgressViews& views) {
 }  // namespace
 
 void BuildLoadingScene(engine::Scene& scene) {
-    SceneObject* canvas = uikit::MakeCanvas(scene, "Canvas", 10);
+    SceneObject* canvas = uikit::MakeCanvas(scene, "Canvas", 10, false);
     uikit::MakeBackdrop(canvas, "Background", Palette::Background, true);
     uikit::MakeTitle(canvas, kTitlePosition);
     uikit::MakeColorRing(canvas, "Ring", kRingPosition, kRingSide, -120);

@@ -25,8 +25,6 @@ void BuildShopScene(engine::Scene& scene);
 // The advertising layer of the first scene: the mediation manager with its format controllers,
 // the relay and the pacing managers; the start-up sequence starts them.
 void AddAds(engine::Scene& scene);
-// The prize wheel's free spin, paid with a rewarded ad (tag "spin").
-void AddFreeSpinButton(engine::SceneObject* panel, engine::Vector2 position);
 // The start-up questions: the privacy policy and terms of use, and advertising consent.
 void BuildPrivacyPolicyPopupScene(engine::Scene& scene);
 void BuildConsentPopupScene(engine::Scene& scene);

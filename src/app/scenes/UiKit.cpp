@@ -1,5 +1,6 @@
 #include "app/scenes/UiKit.h"
 
+#include "ads/BannerHeight.h"
 #include "app/scenes/Motion.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
@@ -22,10 +23,11 @@ engine::Color CaptionColorOn(engine::Color fill) {
 }
 }  // namespace
 
-SceneObject* MakeCanvas(engine::Scene& scene, std::string name, int sortingOrder) {
+SceneObject* MakeCanvas(engine::Scene& scene, std::string name, int sortingOrder, bool clearOfBanner) {
     SceneObject* root = SceneObject::CreateIn(scene, std::move(name));
     root->AddBehaviour<ui::Canvas>()->SetSortingOrder(sortingOrder);
-    root->AddBehaviour<ui::CanvasScaler>();
+    auto* scaler = root->AddBehaviour<ui::CanvasScaler>();
+    if (clearOfBanner) scaler->reservedBottomPixels = [] { return ads::BannerHeight::Get(); };
     return root;
 }
 

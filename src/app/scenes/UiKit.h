@@ -17,7 +17,9 @@ using engine::SceneObject;
 using engine::Vector2;
 
 // A root canvas over the whole screen, drawn by `sortingOrder`.
-SceneObject* MakeCanvas(engine::Scene& scene, std::string name, int sortingOrder);
+// `clearOfBanner`: the canvas's content keeps clear of the banner's strip at the bottom (every
+// canvas with controls); off for full-screen covers.
+SceneObject* MakeCanvas(engine::Scene& scene, std::string name, int sortingOrder, bool clearOfBanner = true);
 // A container that fills its parent.
 SceneObject* MakePanel(SceneObject* parent, std::string name);
 // A picture that fills its parent; it lets touches through unless it is told to catch them.

@@ -55,19 +55,32 @@ void SpinController::Update() {
     if (current < 0) current += 360;
     const bool ended = t > kSpinSeconds || std::fabs(current - static_cast<float>(_finalAngle)) < 3;
     if (ended) {
-        t = kSpinSeconds;
-        _currentLerpRotationTime = t;
-        _canSpin = false;
-        if (spinBtn) spinBtn->SetInteractable(true);
+        FinishSpin(true);
+        return;
     }
-    if (spinCircle) {
-        const float z = _startAngle + (static_cast<float>(_finalAngle) - _startAngle) * Progress(t);
-        spinCircle->transform().SetLocalEulerAngles({0, 0, z});
-    }
-    if (ended) {
-        _startAngle = static_cast<float>(_finalAngle % 360);
-        Award();
-    }
+    TurnTo(t);
+}
+
+void SpinController::TurnTo(float t) {
+    if (!spinCircle) return;
+    const float z = _startAngle + (static_cast<float>(_finalAngle) - _startAngle) * Progress(t);
+    spinCircle->transform().SetLocalEulerAngles({0, 0, z});
+}
+
+void SpinController::FinishSpin(bool showPrize) {
+    _currentLerpRotationTime = kSpinSeconds;
+    _canSpin = false;
+    if (spinBtn) spinBtn->SetInteractable(true);
+    TurnTo(kSpinSeconds);
+    _startAngle = static_cast<float>(_finalAngle % 360);
+    Award(showPrize);
+}
+
+void SpinController::OnDisable() {
+    // A spin that has started is paid even when the panel closes or its scene unloads mid-turn.
+    if (_canSpin) FinishSpin(false);
+    CancelInvoke("HidePrize");
+    if (prizePopUp) prizePopUp->SetActive(false);
 }
 
 bool SpinController::RewardFor(int angle, int& amount) const {
@@ -80,15 +93,15 @@ bool SpinController::RewardFor(int angle, int& amount) const {
     return false;
 }
 
-void SpinController::Award() {
+void SpinController::Award(bool showPrize) {
     const int angle = static_cast<int>(_startAngle);
     int a = 0;
     if (!RewardFor(angle, a)) {
         Log::Error("[SpinController] No sector matches the resting angle " + std::to_string(angle));
         return;
     }
-    if (prizePopUpText) prizePopUpText->SetText(kPrizePrefix + std::to_string(a) + kPrizeSuffix);
-    if (prizePopUp) {
+    if (showPrize && prizePopUpText) prizePopUpText->SetText(kPrizePrefix + std::to_string(a) + kPrizeSuffix);
+    if (showPrize && prizePopUp) {
         prizePopUp->SetActive(true);
         CancelInvoke(kHidePrize);
         Invoke(kHidePrize, [popup = prizePopUp] {

@@ -1,7 +1,8 @@
 #pragma once
 // The prize wheel: after a rewarded ad ("spin") it turns for four seconds with a smooth start and
 // stop, comes to rest on one of its sectors and pays that sector's stars, shown in a short popup.
-// Each spin is counted and reported as "spin" as it starts.
+// Each spin is counted and reported as "spin" as it starts; a spin that has started pays once,
+// also when the panel closes or its scene unloads during the turn.
 //
 // The resting angle is normalised into -359 ... 0 while the draw uses the raw entries, so the
 // sector angles must map onto themselves under r -> -360 - r (0, -45, ..., -315 do).
@@ -38,6 +39,8 @@ public:
 
     // Starts a connectivity check.
     void OnEnable() override;
+    // Ends a running spin at once and pays it; hides the prize popup.
+    void OnDisable() override;
     void Update() override;
     // The spin button.
     void OnStartSpinBtnClicked();
@@ -57,7 +60,10 @@ public:
 private:
     // The delayed call that hides the prize popup.
     static constexpr engine::InvokeName kHidePrize{"HidePrize"};
-    void Award();
+    // Stops the turn on its final angle and pays; the popup only while the panel shows.
+    void FinishSpin(bool showPrize);
+    void TurnTo(float t);
+    void Award(bool showPrize);
 
     float _startAngle = 0;
     float _currentLerpRotationTime = 0;

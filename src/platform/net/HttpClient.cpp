@@ -35,6 +35,7 @@ struct Job {
     std::string reply;
     bool replyTooLong = false;
     bool refused = false;
+    bool checked = false;  // the certificate check ran in this request's handshake
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -52,6 +53,7 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user) {
 // OpenSSL's verification step, replaced: the request's check decides on the leaf certificate.
 int VerifyLeaf(X509_STORE_CTX* store, void* user) {
     auto* job = static_cast<Job*>(user);
+    job->checked = true;
     X509* leaf = X509_STORE_CTX_get0_cert(store);
     bool accepted = false;
     if (leaf) {
@@ -175,8 +177,12 @@ private:
             curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
             curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
-            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, job.get());
+            // Only some TLS back ends offer the hook; without it every server would be taken.
+            if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, PrepareTls) != CURLE_OK ||
+                curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, job.get()) != CURLE_OK) {
+                Fail(std::move(job), "Refused " + r.url + ": this libcurl cannot run the certificate check");
+                return;
+            }
         }
         if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
             Fail(std::move(job), "Cannot start the request");
@@ -199,6 +205,11 @@ private:
         if (job->refused) {
             result.status = 0;
             result.error = "The server's certificate was refused by the certificate check";
+        } else if (job->request.certificateCheck && !job->checked && code == CURLE_OK) {
+            // No handshake ran the check (a reused connection or session): nothing was verified.
+            result.status = 0;
+            result.certificateRefused = true;
+            result.error = "The server's certificate was not checked; the reply is not taken";
         } else if (job->replyTooLong) {
             result.error = "The reply is longer than " + std::to_string(job->request.maxReplyBytes) + " bytes";
         } else if (code != CURLE_OK) {
@@ -272,6 +283,17 @@ HttpRequest HttpRequest::Post(std::string url, std::string body, HttpHeaders hea
     return r;
 }
 
+std::string TlsBackend() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->ssl_version ? info->ssl_version : "";
+}
+
+std::optional<std::string> PinningProblem(std::string_view tlsBackend) {
+    if (tlsBackend.starts_with("OpenSSL/")) return std::nullopt;
+    return "a request with a pinned certificate needs libcurl built with OpenSSL, not " +
+           (tlsBackend.empty() ? std::string("one without TLS") : std::string(tlsBackend));
+}
+
 std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Callback onDone) {
     auto op = std::make_shared<HttpOperation>();
     engine::World* world = engine::World::CurrentOrNull();
@@ -281,6 +303,8 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Callback on
         refusal = "No running world to hand the result to";
     } else if (request.method != "GET" && request.method != "POST") {
         refusal = "Unsupported HTTP method " + request.method;
+    } else if (auto problem = request.certificateCheck ? PinningProblem(TlsBackend()) : std::nullopt) {
+        refusal = "Refused " + request.url + ": " + *problem;
     } else if (request.certificateCheck && !StartsWithNoCase(request.url, "https://")) {
         // A plain address would skip the certificate check altogether.
         refusal = "Refused " + request.url + ": a request with a pinned certificate needs an https:// address";

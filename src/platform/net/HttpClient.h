@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,12 @@ private:
     bool done_ = false;
     HttpResult result_;
 };
+
+// The TLS back end of the libcurl in use ("OpenSSL/3.0.13"), as libcurl names it.
+std::string TlsBackend();
+// Why requests with a certificate check cannot be made with that back end (the check runs inside
+// OpenSSL's handshake), or nothing when they can. Such requests are refused, never sent unchecked.
+std::optional<std::string> PinningProblem(std::string_view tlsBackend);
 
 class HttpClient {
 public:

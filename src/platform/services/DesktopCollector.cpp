@@ -124,6 +124,13 @@ void DesktopCollector::Say(bool warning, std::string line) {
 }
 
 void DesktopCollector::Submit(std::string service, std::string name, CollectedFields params) {
+    // The collector refuses such an event; kept out, it cannot take good ones down with it.
+    if (name.empty() || name.size() > kMaxNameBytes) {
+        const std::string shown = name.size() > 40 ? name.substr(0, 40) + "..." : name;
+        engine::Log::Warning("[Collector] A " + service + " event named \"" + shown + "\" is not sent: a name has 1 to " +
+                             std::to_string(kMaxNameBytes) + " bytes");
+        return;
+    }
     bool wake = false;
     {
         std::lock_guard lock(mutex_);

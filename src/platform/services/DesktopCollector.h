@@ -75,7 +75,10 @@ public:
     // stand-ins send to.
     static bool IsLoopbackAddress(const std::string& url);
 
-    // Main thread: numbers the event and queues it.
+    // The longest event name a collector takes.
+    static constexpr size_t kMaxNameBytes = 256;
+    // Main thread: numbers the event and queues it. An event whose name is empty or longer than
+    // kMaxNameBytes is not queued (one warning naming it).
     void Submit(std::string service, std::string name, CollectedFields params);
     // Events not yet taken by the collector.
     size_t Pending() const;

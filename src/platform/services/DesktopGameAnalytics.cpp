@@ -32,9 +32,10 @@ void DesktopGameAnalytics::NewProgressionEvent(AnalyticsProgressionStatus status
 }
 
 void DesktopGameAnalytics::NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName,
-                                      const std::string& placement) {
+                                      const std::string& placement, const CustomFields& fields) {
     Send("ad", {{"action", Number(static_cast<int>(action))}, {"type", Number(static_cast<int>(type))},
-                {"sdkName", sdkName}, {"placement", placement}});
+                {"sdkName", sdkName}, {"placement", placement}},
+         &fields);
 }
 
 void DesktopGameAnalytics::NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType,
@@ -45,9 +46,11 @@ void DesktopGameAnalytics::NewBusinessEvent(const std::string& currency, int amo
 }
 
 void DesktopGameAnalytics::NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount,
-                                            const std::string& itemType, const std::string& itemId) {
+                                            const std::string& itemType, const std::string& itemId,
+                                            const CustomFields& fields) {
     Send("resource", {{"flow", Number(static_cast<int>(flow))}, {"currency", currency},
-                      {"amount", static_cast<double>(amount)}, {"itemType", itemType}, {"itemId", itemId}});
+                      {"amount", static_cast<double>(amount)}, {"itemType", itemType}, {"itemId", itemId}},
+         &fields);
 }
 
 void DesktopGameAnalytics::SubscribeMediationImpressions(AdMediation& mediation) {

@@ -19,11 +19,11 @@ public:
     void NewProgressionEvent(AnalyticsProgressionStatus status, const std::string& progression1,
                              const std::string& progression2, std::optional<int> score, const CustomFields& fields) override;
     void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName,
-                    const std::string& placement) override;
+                    const std::string& placement, const CustomFields& fields) override;
     void NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType, const std::string& itemId,
                           const std::string& cartType, const CustomFields& fields) override;
     void NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
-                          const std::string& itemId) override;
+                          const std::string& itemId, const CustomFields& fields) override;
     void SubscribeMediationImpressions(AdMediation& mediation) override;
 
 private:

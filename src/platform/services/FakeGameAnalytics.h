@@ -32,9 +32,10 @@ public:
         lastFields_ = fields;
     }
     void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName,
-                    const std::string& placement) override {
+                    const std::string& placement, const CustomFields& fields) override {
         Record("NewAdEvent " + std::to_string(static_cast<int>(action)) + " " + std::to_string(static_cast<int>(type)) + " " +
                sdkName + " " + placement);
+        lastFields_ = fields;
     }
     void NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType, const std::string& itemId,
                           const std::string& cartType, const CustomFields& fields) override {
@@ -42,9 +43,10 @@ public:
         lastFields_ = fields;
     }
     void NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
-                          const std::string& itemId) override {
+                          const std::string& itemId, const CustomFields& fields) override {
         Record("NewResourceEvent " + std::to_string(static_cast<int>(flow)) + " " + currency + " " +
                std::to_string(amount) + " " + itemType + " " + itemId);
+        lastFields_ = fields;
     }
     void SubscribeMediationImpressions(AdMediation& mediation) override {
         Record("SubscribeMediationImpressions");

@@ -38,12 +38,13 @@ public:
                                      const std::string& progression2, std::optional<int> score,
                                      const CustomFields& fields = {}) = 0;
     virtual void NewAdEvent(AnalyticsAdAction action, AnalyticsAdType type, const std::string& sdkName,
-                            const std::string& placement) = 0;
+                            const std::string& placement, const CustomFields& fields = {}) = 0;
     virtual void NewBusinessEvent(const std::string& currency, int amount, const std::string& itemType,
                                   const std::string& itemId, const std::string& cartType,
                                   const CustomFields& fields = {}) = 0;
     virtual void NewResourceEvent(AnalyticsResourceFlow flow, const std::string& currency, float amount,
-                                  const std::string& itemType, const std::string& itemId) = 0;
+                                  const std::string& itemType, const std::string& itemId,
+                                  const CustomFields& fields = {}) = 0;
     /// Listens to the impression reports of `mediation` from now on; a second call does nothing.
     /// The mediation SDK must outlive this service's use of it (both live for the whole run).
     virtual void SubscribeMediationImpressions(AdMediation& mediation) = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Screen.h"
@@ -35,11 +36,17 @@ float Canvas::ScaleFactor() const {
 void Canvas::FitScreen(int screenWidth, int screenHeight) {
     auto* scaler = GetBehaviour<CanvasScaler>();
     scale_ = scaler ? scaler->ScaleFor(screenWidth, screenHeight) : 1.f;
+    // Content that would fill the screen fills the part above the reserved strip: smaller by
+    // `fit`, its centre raised by half the strip. The canvas still spans the screen's width and
+    // height, so stretched backdrops cover it.
+    float reserved = scaler && scaler->reservedBottomPixels ? scaler->reservedBottomPixels() : 0.f;
+    reserved = std::clamp(std::isfinite(reserved) ? reserved : 0.f, 0.f, screenHeight / 2.f);
+    if (screenHeight > 0) scale_ *= (screenHeight - reserved) / static_cast<float>(screenHeight);
     RectTransform* rect = GetRectTransform();
     rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect->SetPivot({0.5f, 0.5f});
     rect->SetSizeDelta({screenWidth / scale_, screenHeight / scale_});
-    transform().SetLocalPosition({screenWidth / 2.f, screenHeight / 2.f, 0});
+    transform().SetLocalPosition({screenWidth / 2.f, (screenHeight + reserved) / 2.f, 0});
     transform().SetLocalEulerAngles({});
     transform().SetLocalScale({scale_, scale_, 1});
 }

@@ -4,6 +4,8 @@
 // reference units (1080 x 1920 by default). Canvas groups fade and block whole subtrees, and a
 // rect mask clips its children to its rectangle.
 
+#include <functional>
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/RectTransform.h"
@@ -30,7 +32,8 @@ public:
     float ScaleFactor() const;
     RectTransform* GetRectTransform() const { return RectTransform::Of(Owner()); }
 
-    // Sizes and places a root canvas over the whole screen.
+    // Sizes and places a root canvas over the whole screen, its reference area above the
+    // scaler's reserved bottom pixels.
     void FitScreen(int screenWidth, int screenHeight);
 
     void Awake() override;
@@ -49,6 +52,10 @@ public:
     Vector2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height
     float scaleFactor = 1;         // for ConstantPixelSize
+    // Screen pixels at the bottom that the canvas's content keeps clear of (a banner's strip),
+    // asked at every fit; the content is scaled down evenly to fit above them, up to half the
+    // screen. Unset: none.
+    std::function<float()> reservedBottomPixels;
 
     float ScaleFor(int screenWidth, int screenHeight) const;
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/services/DesktopAppAnalytics.h"
 #include "platform/services/DesktopCollector.h"
+#include "platform/services/DesktopGameAnalytics.h"
 #include "platform/services/DesktopPushMessaging.h"
 #include "platform/services/DesktopRemoteConfig.h"
 
@@ -127,6 +128,32 @@ TEST_F(StandIns, EventsWaitWhileTheCollectorIsAwayAndGoInOrderWhenItIsBack) {
     ASSERT_TRUE(StepUntil([&] { return collector.Pending() == 0 && run->Logs().Contains("The collector answers again"); }));
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"early_0", "early_1", "early_2", "early_3", "early_4", "late"}));
     EXPECT_FALSE(std::filesystem::exists(run->DataDir() / "analytics-spool.jsonl"));
+}
+
+// Ad and resource events of the game-analytics service keep their custom fields up to the store.
+TEST_F(StandIns, GameAnalyticsAdAndResourceEventsCarryTheirCustomFields) {
+    Start();
+    UseSettings(service->http);
+    services::DesktopGameAnalytics ga;
+    ga.Initialize();
+    const services::CustomFields fields{{"where", std::string("wheel")}, {"count", 3LL}, {"rate", 0.5}};
+    ga.NewAdEvent(services::AnalyticsAdAction::Show, services::AnalyticsAdType::RewardedVideo, "NetA", "spin", fields);
+    ga.NewResourceEvent(services::AnalyticsResourceFlow::Source, "star", 25, "wheel", "spin", fields);
+    Json stored;
+    ASSERT_TRUE(StepUntil([&] {
+        auto reply = Api("GET", "/api/events?limit=100");
+        stored = reply && reply->status == 200 ? Json::parse(reply->body) : Json::array();
+        return stored.size() >= 2;
+    }));
+    for (const char* name : {"ad", "resource"}) {
+        SCOPED_TRACE(name);
+        auto e = std::find_if(stored.begin(), stored.end(), [&](const Json& j) { return j["name"] == name; });
+        ASSERT_NE(e, stored.end());
+        const Json& p = (*e)["parameters"];
+        EXPECT_EQ(p["custom.where"], "wheel");
+        EXPECT_EQ(p["custom.count"], 3);
+        EXPECT_EQ(p["custom.rate"], 0.5);
+    }
 }
 
 TEST_F(StandIns, PushMessagesHeldForTheDevicesTokenAreDeliveredOnceInOrder) {

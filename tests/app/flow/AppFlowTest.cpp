@@ -1,26 +1,36 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ads/BannerHeight.h"
 #include "app/Scenes.h"
 #include "app/kit/KitAssets.h"
 #include "toolbox/leaderboard/FakeLeaderboardManager.h"
 #include "toolbox/resources/InventoryService.h"
+#include "app/scenes/WheelPanel.h"
+#include "meta/wheel/SpinController.h"
+#include "platform/engine/Random.h"
 #include "app/gameplay/GameplayScene.h"
 #include "app/scenes/AdAssets.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Art.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/gameplay/RunAssets.h"
+#include "app/rewards/RewardsAssets.h"
+#include "toolbox/internet/InternetChecker.h"
 #include "platform/services/DesktopAdMediation.h"
 #include "platform/services/DesktopAdOverlay.h"
 #include "platform/services/Services.h"
+#include "toolbox/events/GameEvent.h"
 #include "toolbox/sceneloader/LevelTransitionController.h"
 
 using engine::SceneManager;
@@ -212,11 +222,22 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     ads.interstitialCloseSeconds = 1;
     ads.rewardedSeconds = 1;
     services::Services::Set<services::AdMediation>(std::make_shared<services::DesktopAdMediation>(ads));
+    int runsStarted = 0;
+    engine::Response<> countRuns;
+    countRuns.AddListener([&] { ++runsStarted; });
+    engine::Assets::GetOrCreate<Norra::Toolbox::GameEvent>("onRunStarted")->RegisterListener(&countRuns);
     StartApp();
     StepUntil(MenuInteractive);
     const app::MetaAssets meta = app::GetMetaAssets();
     Press("PlayBtn");
     StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    input::PushTap(input::Input::System(), {540, 300});
+    run.AdvanceSeconds(0.4);
+    PressThroughAds("PauseBtn");
+    PressThroughAds("ResumeBtn");
+    input::PushTap(input::Input::System(), {540, 300});
+    run.AdvanceSeconds(0.4);
+    EXPECT_EQ(runsStarted, 1);  // the tap after the pause goes on with the same run
 
     const int start = meta.currencyDataSO->StarAmount();
     app::GetRunAssets().onStarCollected->Invoke();  // a star collected in the run goes into the balance
@@ -232,6 +253,9 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     PressThroughAds("ContinueAdBtn");
     EXPECT_FALSE(Shown("ContinueAdBtn"));
     EXPECT_TRUE(SceneManager::GetSceneByPath(app::GameplayScenePath)->Find("Player")->ActiveSelf());
+    input::PushTap(input::Input::System(), {540, 300});
+    run.Step();
+    EXPECT_EQ(runsStarted, 1);  // nor does the tap after a continue start one
 
     LoseARun();
     ASSERT_TRUE(Shown("RetryBtn"));  // the second loss: no more offers
@@ -242,6 +266,9 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     PressThroughAds("RetryBtn");
     StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered() && Shown("PauseBtn"); });
     EXPECT_EQ(opened, (std::vector<std::string>{"Gameplay"}));
+    input::PushTap(input::Input::System(), {540, 300});
+    run.Step();
+    EXPECT_EQ(runsStarted, 2);  // a retry is a new run
 
     LoseARun();
     PressThroughAds(Shown("NoThanksAdBtn") ? "NoThanksAdBtn" : "NoThanksStarBtn");
@@ -310,6 +337,160 @@ TEST_F(AppFlow, MenuLeaderboardKeepsItsPlayersAndMovesOnDaily) {
         EXPECT_GE(players()[i].score - first[i].score, 1);
         EXPECT_LT(players()[i].score - first[i].score, 11);
     }
+}
+
+// Every control of every screen stays above the banner's strip, in the window the game opens and
+// in the smallest one it allows (on the desktop device's density).
+TEST_F(AppFlow, EveryControlStaysClearOfTheBanner) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{540, 960}, Size{270, 480}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        run.Restart();
+        opened.clear();
+        engine::Screen::State().width = size.width;
+        engine::Screen::State().height = size.height;
+        engine::Screen::State().dpi = 420;
+        const float banner = ads::BannerHeight::Get();
+        std::vector<std::string> checked;
+        // The lowest edge of each shown control of the game's own canvases (not the SDK stand-ins').
+        auto expectClear = [&](const std::string& screen) {
+            ui::UISystem::Get().UpdateLayout();
+            for (std::string_view path : {app::MainMenuScenePath, app::ShopScenePath, app::GameplayScenePath, app::FirstScenePath}) {
+                engine::Scene* scene = SceneManager::GetSceneByPath(path);
+                if (!scene) continue;
+                for (engine::SceneObject* root : scene->RootObjects()) {
+                    if (!root->GetBehaviour<ui::Canvas>() || !root->ActiveInHierarchy()) continue;
+                    if (root->Name() == services::DesktopAdOverlay::ObjectName || root->Name() == "PlumoCompanionScreen")
+                        continue;
+                    for (ui::Button* button : root->GetBehavioursInChildren<ui::Button>(false)) {
+                        if (!button->IsActiveAndEnabled()) continue;
+                        engine::Vector3 corners[4];
+                        ui::RectTransform::Of(button->Owner())->GetWorldCorners(corners);
+                        float bottom = corners[0].y;
+                        for (const auto& c : corners) bottom = std::min(bottom, c.y);
+                        EXPECT_GE(bottom, banner - 0.5f) << screen << ": " << button->Owner()->Name();
+                        checked.push_back(button->Owner()->Name());
+                    }
+                }
+            }
+        };
+        StartApp();
+        StepUntil(MenuInteractive);
+        expectClear("menu");
+        for (const char* panel : {"SettingsBtn", "SpinBtn"}) {
+            Press(panel);
+            run.AdvanceSeconds(1);
+            expectClear(panel);
+            input::Input::System().PushKey(input::Key::Escape);
+            run.AdvanceSeconds(0.5);
+        }
+        Press("SkinsBtn");
+        StepUntil([] { return Loaded(app::ShopScenePath) && !Covered(); });
+        expectClear("shop");
+        Press("ShopBackBtn");
+        StepUntil(MenuInteractive);
+        Press("PlayBtn");
+        StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+        const engine::Vector2 field{size.width / 2.f, size.height * 0.3f};
+        input::PushTap(input::Input::System(), field);  // the run starts
+        run.AdvanceSeconds(0.4);
+        expectClear("run");
+        PressThroughAds("PauseBtn");
+        expectClear("pause");
+        PressThroughAds("ResumeBtn");
+        input::PushTap(input::Input::System(), field);  // goes on, and with no more taps is lost
+        StepUntil([] { return Shown("ContinueAdBtn") || Shown("ContinueStarBtn") || Shown("RetryBtn"); }, 15);
+        run.AdvanceSeconds(1);
+        expectClear("loss");
+        auto seen = [&](const char* name) { return std::find(checked.begin(), checked.end(), name) != checked.end(); };
+        for (const char* name : {"ShopBackBtn", "WheelSpinBtn", "PlayBtn", "ResumeBtn"}) EXPECT_TRUE(seen(name)) << name;
+        EXPECT_TRUE(seen("ContinueAdBtn") || seen("ContinueStarBtn"));
+    }
+    engine::Screen::State() = {};
+}
+
+// A player who earns with the companion and has no connection: the run's retry, the wheel's spin
+// and the shop's rewarded unlock each stop at the no-connection popup, with no ad.
+TEST_F(AppFlow, ActionsThatEarnWaitAtTheConnectionGate) {
+    struct NoAnswer final : Norra::Toolbox::PingProbe {
+        bool IsDone() override { return false; }
+    };
+    struct Case {
+        const char* action;
+        std::function<void()> reach;  // brings up the screen with the action's button
+    };
+    const Case cases[] = {
+        {"RetryBtn",
+         [this] {
+             Press("PlayBtn");
+             StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+             LoseARun();
+             PressThroughAds(Shown("NoThanksAdBtn") ? "NoThanksAdBtn" : "NoThanksStarBtn");
+         }},
+        {"WheelSpinBtn", [this] { Press("SpinBtn"); }},
+        {"ShopItem2",
+         [this] {
+             Press("SkinsBtn");
+             StepUntil([] { return Loaded(app::ShopScenePath) && !Covered(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        run.Restart();
+        opened.clear();
+        StartApp();
+        StepUntil(MenuInteractive);
+        app::GetRewardsAssets().playerTokenData->SetPlayerTokenType(rewards::TokenType::play_to_earn);
+        c.reach();
+        auto* checker = Norra::Toolbox::InternetChecker::Instance();
+        ASSERT_NE(checker, nullptr);
+        checker->pingFactory = [](const std::string&) { return std::make_unique<NoAnswer>(); };
+        run.AdvanceSeconds(1.5);  // checks under way end
+        checker->connectionInfo.SetHasPingResult(false);
+        const auto loadedBefore = opened;
+        Press(c.action);
+        run.Step(2);
+        EXPECT_TRUE(Shown("ConnectionRetryBtn"));
+        EXPECT_FALSE(AdShown());
+        EXPECT_EQ(opened, loadedBefore);
+    }
+}
+
+// The game's own wheel: whichever sector is drawn, the one that comes to rest under the pointer
+// (the highest of the sector labels) is the one paid.
+TEST_F(AppFlow, TheWheelPaysTheSectorUnderThePointer) {
+    StartApp();
+    StepUntil(MenuInteractive);
+    Press("SpinBtn");
+    engine::SceneObject* panel = SceneManager::GetSceneByPath(app::MainMenuScenePath)->Find("Canvas/SpinPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* spin = panel->GetBehaviour<meta::SpinController>();
+    ASSERT_NE(spin, nullptr);
+    const app::MetaAssets meta = app::GetMetaAssets();
+    std::set<int> paid;
+    for (std::uint64_t seed = 1; paid.size() < app::WheelSectorAngles().size() && seed < 200; ++seed) {
+        engine::Random::InitState(seed);
+        const int before = meta.currencyDataSO->StarAmount();
+        spin->StartSpin();
+        run.AdvanceSeconds(4.5);
+        ASSERT_FALSE(spin->IsSpinning());
+        ui::UISystem::Get().UpdateLayout();
+        int top = -1;
+        float topY = 0;
+        for (size_t i = 0; i < app::WheelSectorStars().size(); ++i) {
+            const float y = ui::RectTransform::Of(spin->spinCircle->Find("Sector" + std::to_string(i)))->WorldCenter().y;
+            if (top < 0 || y > topY) {
+                top = static_cast<int>(i);
+                topY = y;
+            }
+        }
+        EXPECT_EQ(meta.currencyDataSO->StarAmount() - before, app::WheelSectorStars()[static_cast<size_t>(top)])
+            << "resting at " << spin->FinalAngle();
+        paid.insert(top);
+    }
+    EXPECT_EQ(paid.size(), app::WheelSectorAngles().size());  // every sector came up
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ struct StartupFlow : ::testing::Test {
 
     ~StartupFlow() override { engine::Log::RemoveSink(sink); }
 
-    void StartApp(int consentDialogState) {
+    // `sdkHangs`: the ad SDK never reports that it started (until the test releases it).
+    void StartApp(int consentDialogState, bool sdkHangs = false) {
         sdk = &services::Services::Install<services::FakeAdMediation>();
         sdk->configuration.consentDialogState = consentDialogState;
+        if (sdkHangs) sdk->HoldAnswers();
         app::RegisterScenes();
         opened.clear();
         marks.clear();
@@ -128,7 +130,26 @@ TEST_F(StartupFlow, WhereConsentRulesDoNotApplyOnlyThePrivacyQuestionIsAsked) {
     Press("AcceptBtn");
     EXPECT_LT(StepUntil(MenuInteractive), 1.5);
     EXPECT_FALSE(Opened("ConsentPopup"));
-    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 1);
+    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), -1);  // the player was not asked
+    EXPECT_EQ(sdk->HasUserConsent(), true);
+    ExpectBannerCreatedThenShown();
+}
+
+// The ad SDK never reports that it started: the start-up waits no longer than for the remote
+// documents, the menu opens, and the banner shows once the formats come up after all.
+TEST_F(StartupFlow, AnAdSdkThatNeverStartsDelaysTheMenuSevenSecondsAtMost) {
+    app::GetAdAssets().policies->Init();
+    app::GetAdAssets().policies->SetIsAccepted(true);
+    StartApp(2, true);
+    const double took = StepUntil(MenuInteractive, 30);
+    EXPECT_GT(took, 6.5);
+    EXPECT_LT(took, 9);
+    EXPECT_TRUE(run.Logs().Contains("had no answer in 7"));
+    EXPECT_TRUE(sdk->WasCalled("InitializeSdk"));
+    EXPECT_FALSE(sdk->WasCalled("CreateBanner"));
+    EXPECT_FALSE(sdk->WasCalled("ShowBanner"));
+    sdk->ReleaseAnswers();
+    run.Step(3);
     ExpectBannerCreatedThenShown();
 }
 

@@ -94,5 +94,7 @@ TEST_F(PopupScenes, FirstSceneStartsTheAdsWithTheSettingsAndShowsTheBanner) {
     EXPECT_EQ(max->Banner()->AdID(), engine::Config::GetString("/ads/bannerIdAndroid"));
     EXPECT_TRUE(sdk.BannerShown(max->Banner()->AdID()));
     EXPECT_EQ(sdk.BannerExtraParameter(max->Banner()->AdID(), "adaptive_banner"), "False");
-    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), 1);  // consent rules do not apply
+    // Consent rules do not apply: the SDK is told consent, the player's answer stays "never asked".
+    EXPECT_TRUE(sdk.HasUserConsent());
+    EXPECT_EQ(app::GetAdAssets().policies->HasUserConsent(), -1);
 }

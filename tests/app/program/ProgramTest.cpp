@@ -82,22 +82,28 @@ TEST_F(ProgramTest, AFileInPlaceOfTheDataFolderStopsTheGameWithItsMessage) {
 
 // The headless demo from a new player's empty data folder: the bot answers the start-up questions,
 // plays, and after a loss declines the offers and plays again.
+// With the companion and without it (then the invitation comes at the first start, and the bot
+// declines it as the other popups).
 TEST_F(ProgramTest, TheBotDemoPlaysFromAFirstStartAndRetriesAfterALoss) {
-    const Result r = Game({"--headless", "--bot", "--seconds", "240", "--seed", "1"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto at = r.out.find("bot:");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    int score = 0, best = 0, stars = 0, placed = 0, recycled = 0, lost = 0;
-    double seconds = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at,
-                          "bot: score=%d best=%d stars=%d placed=%d recycled=%d lost=%d seconds=%lf", &score, &best,
-                          &stars, &placed, &recycled, &lost, &seconds),
-              7)
-        << r.out;
-    EXPECT_GT(stars, 0);
-    EXPECT_GE(lost, 1);
-    EXPECT_GT(placed, stars / 2);
-    EXPECT_GT(stars, best);  // more than one run was played
+    for (const char* companion : {"installed", "absent"}) {
+        SCOPED_TRACE(companion);
+        std::filesystem::remove_all(io / "data");
+        const Result r = Game({"--headless", "--bot", "--seconds", "240", "--seed", "1", "--companion", companion});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto at = r.out.find("bot:");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        int score = 0, best = 0, stars = 0, placed = 0, recycled = 0, lost = 0;
+        double seconds = 0;
+        ASSERT_EQ(std::sscanf(r.out.c_str() + at,
+                              "bot: score=%d best=%d stars=%d placed=%d recycled=%d lost=%d seconds=%lf", &score, &best,
+                              &stars, &placed, &recycled, &lost, &seconds),
+                  7)
+            << r.out;
+        EXPECT_GT(stars, 0);
+        EXPECT_GE(lost, 1);
+        EXPECT_GT(placed, stars / 2);
+        EXPECT_GT(stars, best);  // more than one run was played
+    }
 }
 
 // A recorded session played again: the same final frame and the same best score.

@@ -7,6 +7,7 @@
 #include "app/Scenes.h"
 #include "app/rewards/RewardsAssets.h"
 #include "app/rewards/RewardsScene.h"
+#include "app/scenes/AdAssets.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/HeadlessRunner.h"
@@ -120,6 +121,46 @@ TEST_F(RewardsScene, TheDesktopCompanionHandsTheIdentityOverThroughAPauseAndARes
     ASSERT_NE(sender, nullptr);
     EXPECT_TRUE(sender->HasPlumoApp());
     EXPECT_EQ(sender->UserKeyId(), services::DesktopDevice::Current().companion.userId);
+}
+
+// The identity of an earlier start is cleared before this start's services copy it: when the
+// companion does not hand back, no report goes out under the old ids.
+TEST_F(RewardsScene, AStartWithoutAHandOverSendsNoReportUnderThePreviousIdentity) {
+    auto description = services::DesktopDevice::Current();
+    description.installedPackages = {"com.plumo.rewards"};
+    description.companion.packageName = "com.example.other";  // nothing hands back
+    services::DesktopDevice::Set(description);
+    const app::RewardsAssets assets = app::GetRewardsAssets();
+    assets.plumoUser->SetUserId("previous-user");
+    assets.plumoUser->SetDeviceId("previous-device");
+    auto* policies = app::GetAdAssets().policies;  // a player who answered the questions before
+    policies->Init();
+    policies->SetIsAccepted(true);
+    StartApp(3);
+    auto* sender = rewards::PlumoPostRequestSender::Instance();
+    ASSERT_NE(sender, nullptr);
+    EXPECT_TRUE(sender->HasPlumoApp());
+    EXPECT_EQ(sender->UserKeyId(), "");
+    run.Logs().Clear();
+    sender->SendPostRequest("spin", 1, "");
+    EXPECT_TRUE(run.Logs().Contains("[PlumoPostRequestSender] User id is null or empty. Data transfer process blocked"));
+}
+
+// A rewarded ad that paid and an interstitial watched to its end each send one "ad" report.
+TEST_F(RewardsScene, PaidRewardedAdsAndWatchedInterstitialsAreReported) {
+    StartApp(3);  // the companion has handed the identity over
+    ASSERT_EQ(app::GetRewardsAssets().plumoUser->UserId(), services::DesktopDevice::Current().companion.userId);
+    for (const char* channel : {"onRewardedAdRecivedReward", "onInterstitialAdHidden"}) {
+        SCOPED_TRACE(channel);
+        run.Logs().Clear();
+        app::AdChannel(channel)->Invoke();
+        run.Step(2);
+        int reports = 0;
+        for (const auto& line : run.Logs().Lines())
+            if (line.text.starts_with("[PlumoPostRequestSender] json:") && line.text.find(R"("eventType":"ad")") != std::string::npos)
+                ++reports;
+        EXPECT_EQ(reports, 1);
+    }
 }
 
 TEST_F(RewardsScene, DeviceFlagsOverrideTheDescriptionForARun) {

@@ -32,6 +32,23 @@ TEST(Start, ABadSettingsProfileStopsTheGameNamingTheSetting) {
         {"/storedAsset/password", "", "/storedAsset/password in " + (io / "profile.json").string() + " must not be empty"},
         {"/webPages/openInBrowser", "yes", "/webPages/openInBrowser in " + (io / "profile.json").string() +
                                                " must be true or false, not a text"},
+        // Beyond the saves: what the connection gate, the clock, the reports and the ads read.
+        {"/internet/pingAddresses/google", nullptr, "/internet/pingAddresses/google in " + (io / "profile.json").string() + " is missing"},
+        {"/internet/pingAddresses/quad9/main", "9.9.9", "/internet/pingAddresses/quad9/main in " + (io / "profile.json").string() +
+                                                            " must be an IPv4 address, not \"9.9.9\""},
+        {"/internet/ntpServers", Json::object(), "/internet/ntpServers in " + (io / "profile.json").string() + " must be a list"},
+        {"/internet/ntpServers/1/port", "123", "/internet/ntpServers/1/port in " + (io / "profile.json").string() + " must be a port"},
+        {"/internet/ntpReceiveTimeoutMs", 0, "/internet/ntpReceiveTimeoutMs in " + (io / "profile.json").string() + " must be a whole number"},
+        {"/internet/loopbackOnly", 1, "/internet/loopbackOnly in " + (io / "profile.json").string() + " must be true or false"},
+        {"/report/vector", "0803", "/report/vector in " + (io / "profile.json").string() + " must have 32 characters"},
+        {"/pinning", Json::object(), "/pinning in " + (io / "profile.json").string() + " must name the pinned key"},
+        {"/ads/sdkKey", nullptr, "/ads/sdkKey in " + (io / "profile.json").string() + " is missing"},
+        {"/ads/consentWaitSeconds", "7", "/ads/consentWaitSeconds in " + (io / "profile.json").string() + " must be a number"},
+        {"/rewards/reportEndpoint", 8471, "/rewards/reportEndpoint in " + (io / "profile.json").string() + " must be a text"},
+        {"/analytics/collector/batchSize", 0.5, "/analytics/collector/batchSize in " + (io / "profile.json").string() +
+                                                     " must be a whole number from 1 up"},
+        {"/sdk/adMediation/use", "desktp", "/sdk/adMediation/use in " + (io / "profile.json").string() +
+                                               " must be \"desktop\" or \"fake\""},
     };
     for (const auto& [pointer, value, message] : cases) {
         std::ofstream(io / "profile.json") << ProfileWith(pointer, value).dump();
@@ -47,7 +64,8 @@ TEST(Start, ABadSettingsProfileStopsTheGameNamingTheSetting) {
 
 TEST(Start, SettingsTheGameDoesNotKnowAreLeftAlone) {
     testsupport::TempDir io;
-    Json profile = ProfileWith("/report", Json{{"endpoint", "http://127.0.0.1:1/"}, {"anything", {1, 2}}});
+    Json profile = ProfileWith("/report/anything", Json{1, 2});
+    profile["somethingElse"] = Json{{"endpoint", "http://127.0.0.1:1/"}};
     std::ofstream(io / "profile.json") << profile.dump();
     auto r = testsupport::RunProgram(
         "chroma-climb", {"--headless", "--frames", "2", "--data-dir", (io / "data").string(), "--config", (io / "profile.json").string()},

@@ -135,4 +135,39 @@ TEST_F(Wheel, TheSmoothStepStartsAndEndsAtRest) {
     EXPECT_LT(meta::SpinController::Progress(0.2f), 0.01f);
 }
 
+// Leaving the wheel mid-turn (BACK or Escape close the panel, Play unloads its scene): the prize is
+// paid once, there and then; reopening the wheel pays nothing more.
+struct WheelLeftMidTurn : Wheel, ::testing::WithParamInterface<bool> {};
+
+TEST_P(WheelLeftMidTurn, PaysThePrizeExactlyOnce) {
+    const bool destroyed = GetParam();
+    DrawNext(1);
+    SpinWithAd();
+    run.AdvanceSeconds(1);
+    ASSERT_TRUE(spin->IsSpinning());
+    SceneObject* panel = spin->Owner();
+    if (destroyed) {
+        engine::Destroy(panel);
+    } else {
+        panel->SetActive(false);
+    }
+    run.Step();
+    EXPECT_EQ(currency->StarAmount(), 80);
+    EXPECT_EQ(run.Logs().Count("Award Amount: 80"), 1);
+    if (destroyed) return;
+    EXPECT_FALSE(spin->IsSpinning());
+    EXPECT_FLOAT_EQ(WheelAngle(), -1035);
+    panel->SetActive(true);
+    run.AdvanceSeconds(5);
+    EXPECT_EQ(currency->StarAmount(), 80);
+    EXPECT_EQ(run.Logs().Count("Award Amount: "), 1);
+    EXPECT_FALSE(spin->prizePopUp->ActiveSelf());
+    EXPECT_TRUE(spin->spinBtn->Interactable());
+    SpinWithAd();  // the next spin starts from where the last one rests
+    EXPECT_FLOAT_EQ(spin->StartAngle(), -315);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedOrUnloaded, WheelLeftMidTurn, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Unloaded" : "Closed"; });
+
 }  // namespace

@@ -111,6 +111,44 @@ TEST_F(Pinned, AnotherKeyFailsTheHandshakeBeforeTheBodyIsSent) {
     EXPECT_EQ(posts, 0);
 }
 
+// Every pinned request runs the check in a handshake of its own: a server that would keep the
+// connection (or resume the session) open gets no request past a changed pin.
+TEST_F(Pinned, EachPinnedRequestChecksTheKeyInItsOwnHandshake) {
+    nettest::TestServer keeping(serverKey);
+    keeping.Http().Post("/v1/encEvent", [this](const httplib::Request&, httplib::Response& res) {
+        ++posts;
+        res.set_content("stored", "text/plain");
+    });
+    keeping.Start(100);
+    const struct {
+        const nettest::TlsIdentity* pin;
+        bool taken;
+    } rounds[] = {{serverKey, true}, {otherKey, false}, {serverKey, true}, {serverKey, true}};
+    int expectedPosts = 0;
+    for (const auto& round : rounds) {
+        std::atomic<int> checks{0};
+        auto request = net::HttpRequest::Post(keeping.Url("/v1/encEvent"), "cipher text");
+        request.certificateCheck = PinTo(round.pin->PublicKeyHex(), &checks);
+        auto op = net::HttpClient::Send(std::move(request));
+        ASSERT_TRUE(StepUntil(run, [&] { return op->IsDone(); }));
+        EXPECT_EQ(checks, 1);
+        EXPECT_EQ(op->Result().Succeeded(), round.taken) << op->Result().error;
+        EXPECT_EQ(op->Result().certificateRefused, !round.taken);
+        if (round.taken) ++expectedPosts;
+        EXPECT_EQ(posts, expectedPosts);
+    }
+}
+
+TEST(HttpClient, PinnedRequestsNeedLibcurlsOpenSslBackEnd) {
+    EXPECT_EQ(net::PinningProblem(net::TlsBackend()), std::nullopt) << net::TlsBackend();
+    EXPECT_EQ(net::PinningProblem("OpenSSL/3.0.13"), std::nullopt);
+    for (const char* other : {"GnuTLS/3.8.3", "NSS/3.98", "mbedTLS/3.5.2", "(OpenSSL/3.0.13)", ""}) {
+        auto problem = net::PinningProblem(other);
+        ASSERT_TRUE(problem) << other;
+        EXPECT_NE(problem->find("needs libcurl built with OpenSSL"), std::string::npos);
+    }
+}
+
 TEST_F(Pinned, PlainAddressForAPinnedRequestIsRefusedWithALogLine) {
     nettest::TestServer plain;
     std::atomic<int> hits{0};

@@ -157,6 +157,24 @@ TEST(DesktopCollector, ABatchTheCollectorRefusesIsDroppedAndTheRestGoesOn) {
     EXPECT_EQ(run.Logs().Count("refused 1 events (HTTP 400); they are dropped"), 1);
 }
 
+// An event the collector would refuse stays out of the batch, so the good ones beside it go out.
+TEST(DesktopCollector, AnEventWithANameTheCollectorRefusesIsKeptOutWithOneWarning) {
+    testsupport::TempDir dir;
+    engine::HeadlessRunner run;
+    FakeCollector fake;
+    DesktopCollector c(Quick(dir / "spool.jsonl"), fake.Transport(), nullptr);
+    c.Submit("game-analytics", "before", {});
+    c.Submit("game-analytics", "", {});
+    c.Submit("game-analytics", std::string(DesktopCollector::kMaxNameBytes + 1, 'x'), {});
+    c.Submit("game-analytics", std::string(DesktopCollector::kMaxNameBytes, 'y'), {});
+    c.Submit("game-analytics", "after", {});
+    ASSERT_TRUE(c.WaitUntilSent(5));
+    EXPECT_EQ(fake.names, (std::vector<std::string>{"before", std::string(DesktopCollector::kMaxNameBytes, 'y'), "after"}));
+    EXPECT_EQ(run.Logs().Count("[Collector] A game-analytics event named \"\" is not sent"), 1);
+    EXPECT_EQ(run.Logs().Count("[Collector] A game-analytics event named \"" + std::string(40, 'x') + "...\" is not sent"), 1);
+    EXPECT_EQ(fake.taken[1].second, fake.taken[0].second + 1);  // numbered as sent
+}
+
 TEST(DesktopCollector, OnlyLoopbackAddressesAreUsed) {
     const std::pair<const char*, bool> cases[] = {
         {"http://127.0.0.1:8470", true},          {"http://127.3.4.5/x", true},

@@ -53,8 +53,9 @@ TestServer::TestServer(const TlsIdentity* identity) : https_(identity != nullptr
     else server_ = std::make_unique<httplib::Server>();
 }
 
-void TestServer::Start() {
-    server_->set_keep_alive_max_count(1);  // no idle connections to wait for when stopping
+void TestServer::Start(int keepAlive) {
+    server_->set_keep_alive_max_count(keepAlive);  // 1: no idle connections to wait for when stopping
+    server_->set_keep_alive_timeout(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("cannot bind a test server");
     thread_ = std::thread([this] { server_->listen_after_bind(); });

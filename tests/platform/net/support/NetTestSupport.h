@@ -38,8 +38,8 @@ public:
     explicit TestServer(const TlsIdentity* identity = nullptr);
     ~TestServer();
     httplib::Server& Http() { return *server_; }
-    // Call after the routes are set.
-    void Start();
+    // Call after the routes are set. `keepAlive`: requests one connection may carry.
+    void Start(int keepAlive = 1);
     int Port() const { return port_; }
     std::string Url(const std::string& path) const;
 
