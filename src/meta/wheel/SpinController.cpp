@@ -79,7 +79,7 @@ void SpinController::FinishSpin(bool showPrize) {
 void SpinController::OnDisable() {
     // A spin that has started is paid even when the panel closes or its scene unloads mid-turn.
     if (_canSpin) FinishSpin(false);
-    CancelInvoke("HidePrize");
+    CancelInvoke(kHidePrize);
     if (prizePopUp) prizePopUp->SetActive(false);
 }
 
