@@ -359,9 +359,10 @@ void Store::CommitReports(const std::vector<PendingReport*>& batch) {
 }
 
 namespace {
-constexpr const char* kReportColumns =
-    "id, received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, device_key_id, "
-    "event_type, country, event_value, revenue, is_vpn, is_cheat";
+// A macro so that the queries below are joined at compile time.
+#define CHROMA_REPORT_COLUMNS                                                                          \
+    "id, received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, device_key_id, " \
+    "event_type, country, event_value, revenue, is_vpn, is_cheat"
 
 template <class S>
 std::vector<ReportRow> ReadReports(S& s) {
@@ -388,18 +389,18 @@ std::vector<MinuteTotal> ReadMinutes(S& s) {
 }  // namespace
 
 std::vector<ReportRow> Store::LastReports(int limit) {
-    static const std::string sql = std::string("SELECT ") + kReportColumns + " FROM reports ORDER BY id DESC LIMIT ?1";
+    static constexpr const char* sql = "SELECT " CHROMA_REPORT_COLUMNS " FROM reports ORDER BY id DESC LIMIT ?1";
     std::lock_guard lock(mutex_);
-    auto& s = Prepared(sql.c_str());
+    auto& s = Prepared(sql);
     s.Bind(1, std::int64_t{limit});
     return ReadReports(s);
 }
 
 std::vector<ReportRow> Store::DeviceReports(const std::string& device, int limit) {
-    static const std::string sql = std::string("SELECT ") + kReportColumns +
-                                   " FROM reports WHERE device_key_id = ?1 OR user_key_id = ?1 ORDER BY id DESC LIMIT ?2";
+    static constexpr const char* sql =
+        "SELECT " CHROMA_REPORT_COLUMNS " FROM reports WHERE device_key_id = ?1 OR user_key_id = ?1 ORDER BY id DESC LIMIT ?2";
     std::lock_guard lock(mutex_);
-    auto& s = Prepared(sql.c_str());
+    auto& s = Prepared(sql);
     s.Bind(1, device).Bind(2, std::int64_t{limit});
     return ReadReports(s);
 }
