@@ -348,6 +348,9 @@ TEST_F(SavedObjectTest, AProcessKilledWhileSavingLeavesAFileThatLoadsWithEveryOl
         ::kill(child, SIGKILL);
         const auto killed = Clock::now();
         ::waitpid(child, nullptr, 0);
+        // Counts the child reported that were still in the pipe: saved, but too late to count as safe.
+        int lastReported = reported.empty() ? 0 : reported.back().first;
+        for (int i = 0; ::read(fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i);) lastReported = i;
         ::close(fds[0]);
         int safe = 0;
         for (auto [i, at] : reported)
@@ -358,7 +361,7 @@ TEST_F(SavedObjectTest, AProcessKilledWhileSavingLeavesAFileThatLoadsWithEveryOl
         counter->Init();
         EXPECT_EQ(run.Logs().Count(engine::LogLevel::Warning), 0) << run.Logs().Joined();
         EXPECT_GE(counter->Data().count, safe) << "killed after " << lifetime.count() << " ms";
-        const int newest = reported.empty() ? 0 : reported.back().first + 1;  // saved, perhaps not yet reported
+        const int newest = lastReported + 1;  // saved, perhaps not yet reported
         EXPECT_TRUE(counter->Data().count == 5 || counter->Data().count <= newest) << counter->Data().count;  // 5: defaults
         std::filesystem::remove(CounterFile());
         run.Restart();

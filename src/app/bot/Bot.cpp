@@ -95,6 +95,15 @@ void Bot::PressFirst(input::InputSystem& input, std::initializer_list<std::strin
 bool Bot::ShouldTap() {
     if (!move_->Owner()->ActiveSelf()) return false;
     if (!move_->CanMove()) return engine::Time::GameTimeAsDouble() - attachedAt_ >= kStartDelay;
+    // A field the ball cannot pass (no segment of its colour comes round) would hold it hovering
+    // for ever: with no star for a while, the bot gives the run up and lets the ball fall.
+    const double now = engine::Time::GameTimeAsDouble();
+    const int score = Score() ? Score()->CurrentScore() : 0;
+    if (score != progressScore_ || progressAt_ < attachedAt_) {
+        progressScore_ = score;
+        progressAt_ = now;
+    }
+    if (now - progressAt_ > kGiveUpSeconds) return false;
     const float radius = ballCollider_->Radius() * ballCollider_->transform().LossyScale().x;
     return pilot_.ShouldTap({move_.Get(), view_.Get(), camera_.Get(), radius, killZoneTop_}, *field_);
 }

@@ -47,6 +47,9 @@ private:
     float killZoneTop_ = 0;  // above the camera
     bot::Pilot pilot_;
     double attachedAt_ = 0;
+    static constexpr double kGiveUpSeconds = 25;  // without a star, in game time
+    int progressScore_ = -1;
+    double progressAt_ = -1;
     double pressedAt_ = -1;
 
     // Counts of the runs that are over, and of the one in progress.

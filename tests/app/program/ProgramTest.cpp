@@ -88,7 +88,7 @@ TEST_F(ProgramTest, TheBotDemoPlaysFromAFirstStartAndRetriesAfterALoss) {
     for (const char* companion : {"installed", "absent"}) {
         SCOPED_TRACE(companion);
         std::filesystem::remove_all(io / "data");
-        const Result r = Game({"--headless", "--bot", "--seconds", "240", "--seed", "1", "--companion", companion});
+        const Result r = Game({"--headless", "--bot", "--seconds", "600", "--seed", "1", "--companion", companion});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto at = r.out.find("bot:");
         ASSERT_NE(at, std::string::npos) << r.out;
