@@ -168,10 +168,13 @@ std::vector<int> StringExtensions::ConvertToIntList(std::string_view value, char
 
 std::string StringExtensions::SplitByChar(std::string_view input, char c) {
     std::string out;
-    for (auto piece : std::views::split(input, c)) {
-        std::string_view text(piece.begin(), piece.end());
+    for (std::string_view rest = input;;) {
+        const size_t at = rest.find(c);
+        std::string_view text = rest.substr(0, at);
         if (!text.empty()) out += FirstCharToUpper(text, "en-US");
         out += ' ';
+        if (at == std::string_view::npos) break;
+        rest.remove_prefix(at + 1);
     }
     return out;
 }

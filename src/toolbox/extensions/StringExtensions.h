@@ -31,11 +31,34 @@ public:
     // when it is too large); "" is one empty piece, so it throws too.
     static std::vector<int> ConvertToIntList(std::string_view value, char separator);
     // The same, parsed piece by piece as it is walked; `value` must outlive the sequence.
-    static auto GetAsIEnumerable(std::string_view value, char separator) {
-        return std::views::split(value, separator) | std::views::transform([](auto piece) {
-                   return ParseInt32(std::string_view(piece.begin(), piece.end()));
-               });
-    }
+    class IntPieces {
+    public:
+        class iterator {
+        public:
+            iterator(std::string_view rest, char separator, bool done) : rest_(rest), separator_(separator), done_(done) {}
+            int operator*() const { return ParseInt32(rest_.substr(0, rest_.find(separator_))); }
+            iterator& operator++() {
+                const size_t at = rest_.find(separator_);
+                if (at == std::string_view::npos) done_ = true;
+                else rest_.remove_prefix(at + 1);
+                return *this;
+            }
+            bool operator!=(const iterator& other) const { return done_ != other.done_; }
+
+        private:
+            std::string_view rest_;
+            char separator_;
+            bool done_;
+        };
+        IntPieces(std::string_view value, char separator) : value_(value), separator_(separator) {}
+        iterator begin() const { return {value_, separator_, false}; }
+        iterator end() const { return {{}, separator_, true}; }
+
+    private:
+        std::string_view value_;
+        char separator_;
+    };
+    static IntPieces GetAsIEnumerable(std::string_view value, char separator) { return {value, separator}; }
     // Each piece of `input` split at `c` with FirstCharToUpper(piece, "en-US") and one space
     // after it: "hello_world" gives "Hello World " (an empty piece gives only its space).
     static std::string SplitByChar(std::string_view input, char c);
