@@ -93,12 +93,12 @@ inline int Open(int port) {
 class Child {
 public:
     explicit Child(const Size& size) {
-        std::string spec = "CHROMA_BENCH_CROWD=" + std::to_string(size.httpPort) + "," + std::to_string(size.httpsPort) +
+        std::string crowd = "CHROMA_BENCH_CROWD=" + std::to_string(size.httpPort) + "," + std::to_string(size.httpsPort) +
                            "," + std::to_string(size.idle) + "," + std::to_string(size.slow) + "," +
                            std::to_string(size.dripSeconds);
         std::vector<char*> env;
         for (char** e = environ; *e; ++e) env.push_back(*e);
-        env.push_back(spec.data());
+        env.push_back(crowd.data());
         env.push_back(nullptr);
         char self[] = "/proc/self/exe";
         char* argv[] = {self, nullptr};
@@ -119,10 +119,10 @@ private:
 
 // Runs the crowd instead of the program when the environment says so.
 inline const bool kIsCrowd = [] {
-    const char* spec = std::getenv("CHROMA_BENCH_CROWD");
-    if (!spec) return false;
+    const char* crowd = std::getenv("CHROMA_BENCH_CROWD");
+    if (!crowd) return false;
     Size size;
-    if (std::sscanf(spec, "%d,%d,%d,%d,%d", &size.httpPort, &size.httpsPort, &size.idle, &size.slow,
+    if (std::sscanf(crowd, "%d,%d,%d,%d,%d", &size.httpPort, &size.httpsPort, &size.idle, &size.slow,
                     &size.dripSeconds) == 5)
         Run(size);
     std::_Exit(2);

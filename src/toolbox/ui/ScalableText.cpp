@@ -2,6 +2,7 @@
 
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
+#include "platform/json/Utf8.h"
 #include "platform/tween/Tween.h"
 
 namespace Norra::Toolbox {
@@ -11,25 +12,6 @@ const std::string kEmpty;
 
 bool IsWhiteSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0'; }
 
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 }  // namespace
 
 void ScalableText::Awake() { _text = GetBehaviour<ui::TextLabel>(); }
@@ -46,7 +28,7 @@ void ScalableText::SetCharScale(int index, float scale) {
     ui::TextInfo& info = _text->GetTextInfo();
     if (index < 0 || index >= static_cast<int>(info.characterInfo.size())) return;
     const ui::CharacterInfo& c = info.characterInfo[static_cast<size_t>(index)];
-    engine::Log::Info("set char scale called for " + Utf8(c.character) + "with scale " + engine::Format("{0}", scale));
+    engine::Log::Info("set char scale called for " + records::EncodeUtf8(c.character) + "with scale " + engine::Format("{0}", scale));
     if (!c.isVisible || c.vertexIndex < 0) return;
     const size_t first = static_cast<size_t>(c.vertexIndex);
     if (first + 4 > _meshData.size() || first + 4 > info.meshInfo.vertices.size()) return;
