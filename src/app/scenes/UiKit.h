@@ -41,5 +41,7 @@ ui::Button* MakeButton(SceneObject* parent, std::string name, std::string captio
 // The same with an icon left of the caption; the icon's image is returned through `icon`.
 ui::Button* MakeIconButton(SceneObject* parent, std::string name, std::string caption, render::Icon picture,
                            Vector2 position, Vector2 size, engine::Color color, ui::Image** icon = nullptr);
+// Counts real time while `notice` is shown and hides it once it has been up for `seconds`.
+void HideAfter(SceneObject* notice, float& shownFor, float seconds);
 
 }  // namespace app::uikit
