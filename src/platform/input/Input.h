@@ -27,7 +27,7 @@ struct PointerEvent {
     engine::Vector2 position;
     int pointerId = 0;  // 0 is the primary pointer (the mouse or the first finger)
     // Scroll: the mouse wheel's turn at `position`, in steps; y > 0 turns it away from the player.
-    engine::Vector2 scroll;
+    engine::Vector2 scroll{};
 };
 
 class InputSystem;
