@@ -114,7 +114,8 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 270}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
     // The one rule, over the hint on the player's very first run.
-    auto* rule = Label(*canvas, "RuleHint", {0.5f, 0}, {0, 370}, 48, ui::TextAlignment::Center);
+    auto* rule = Label(*canvas, "RuleHint", {0.5f, 0}, {0, 375}, 46, ui::TextAlignment::Center);
+    ui::RectTransform::Of(rule->Owner())->SetSizeDelta({1000, 46 * 1.4f});  // one line
     rule->SetText(kRuleText);
     rule->SetColor(render::Palette::Text.WithAlpha(0.85f));
     rule->Owner()->SetActive(!engine::Prefs::HasKey(kRuleSeenKey));

@@ -7,8 +7,8 @@ namespace app {
 
 namespace {
 constexpr int kSortingOrder = 30500;  // over the ad overlay (an ad's INSTALL), under the companion's screen
-constexpr engine::Vector2 kPosition{0, -560};
-constexpr engine::Vector2 kSize{900, 150};
+constexpr engine::Vector2 kPosition{0, -760};  // low, where the screens keep least; it takes no taps
+constexpr engine::Vector2 kSize{900, 140};
 }  // namespace
 
 std::string ReadableAddress(const std::string& url) {
@@ -37,13 +37,13 @@ void LinkNotice::Update() { uikit::HideAfter(card.Get(), _shownFor, ShowSeconds)
 void AddLinkNotice(engine::Scene& scene) {
     engine::SceneObject* root = uikit::MakeCanvas(scene, "LinkNotice", kSortingOrder);
     ui::Image* card = uikit::MakeImage(root, "Card", render::Art::RoundedPanel(), kPosition, kSize,
-                                       render::Palette::Panel.WithAlpha(0.95f));
+                                       render::Palette::Panel);
     card->type = ui::Image::Type::Sliced;
     auto* notice = root->AddBehaviour<LinkNotice>();
     notice->card = card->Owner();
-    notice->headline = uikit::MakeLabel(card->Owner(), "Headline", LinkNotice::Opening, 38, {0, 28}, {kSize.x - 40, 0});
+    notice->headline = uikit::MakeLabel(card->Owner(), "Headline", LinkNotice::Opening, 38, {0, 26}, {kSize.x - 40, 0});
     notice->headline->SetBold(true);
-    notice->address = uikit::MakeLabel(card->Owner(), "Address", "", 30, {0, -32}, {kSize.x - 40, 0});
+    notice->address = uikit::MakeLabel(card->Owner(), "Address", "", 30, {0, -30}, {kSize.x - 40, 0});
     notice->address->SetColor(render::Palette::Text.WithAlpha(0.75f));
     notice->address->SetWordWrapping(false);
     card->Owner()->SetActive(false);
