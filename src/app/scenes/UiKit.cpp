@@ -2,6 +2,8 @@
 
 #include "ads/BannerHeight.h"
 #include "app/scenes/Motion.h"
+#include "platform/engine/NonOwning.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Layout.h"
 #include "platform/render/Painter.h"
 #include "platform/ui/ScrollRect.h"
@@ -19,6 +21,26 @@ ui::RectTransform* Place(SceneObject* object, Vector2 position, Vector2 size) {
 }
 
 bool IsLight(engine::Color fill) { return 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 0.6f; }
+
+// A button that cannot be pressed now fades as a whole (its caption and icon too), so it reads
+// as out of use and not as one more coloured button.
+class UsableLook : public engine::Behaviour {
+public:
+    static constexpr float kUnusableAlpha = 0.4f;
+
+    void Awake() override {
+        button_ = GetBehaviour<ui::Selectable>();
+        group_ = Owner()->AddBehaviour<ui::CanvasGroup>();
+    }
+    void LateUpdate() override {
+        // A button switched off entirely is no control any more (a badge): it keeps its look.
+        if (button_ && group_) group_->SetAlpha(!button_->Enabled() || button_->IsInteractable() ? 1.f : kUnusableAlpha);
+    }
+
+private:
+    NonOwning<ui::Selectable*> button_ = nullptr;
+    NonOwning<ui::CanvasGroup*> group_ = nullptr;
+};
 
 // Light buttons take dark captions.
 engine::Color CaptionColorOn(engine::Color fill) { return IsLight(fill) ? kDarkText : render::Palette::Text; }
@@ -134,6 +156,8 @@ ui::Button* MakeButton(SceneObject* parent, std::string name, std::string captio
     auto* button = background->Owner()->AddBehaviour<ui::Button>();
     button->targetGraphic = background;
     background->Owner()->AddBehaviour<PressIn>();
+    button->colors.disabledColor = engine::Color::White();  // the whole button fades instead
+    background->Owner()->AddBehaviour<UsableLook>();
     auto* label = MakeLabel(background->Owner(), "Caption", std::move(caption), size.y * 0.4f, {0, 0}, size);
     label->SetBold(true);
     label->SetColor(CaptionColorOn(color));
@@ -177,6 +201,12 @@ ui::TextLabel* AddSignBefore(ui::TextLabel* label, std::string sign) {
     follow->text = label;
     follow->sign = mark;
     return mark;
+}
+
+void HideAfter(SceneObject* notice, float& shownFor, float seconds) {
+    if (!notice || !notice->ActiveSelf()) return;
+    shownFor += engine::Time::UnscaledDeltaTime();
+    if (shownFor >= seconds) notice->SetActive(false);
 }
 
 }  // namespace app::uikit

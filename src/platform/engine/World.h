@@ -208,6 +208,7 @@ private:
     // Application.
     std::optional<NetworkReachability> reachability_;  // set: stands in for what the machine says
     Application::UrlOpener urlOpener_;
+    Application::UrlWatcher urlWatcher_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::map<std::type_index, size_t> systemIndex_;
