@@ -85,8 +85,8 @@ struct Labels {
     gameplay::ScoreView* score;
     gameplay::BestScoreView* best;
     SceneObject* tapHint;
-    PopToast* newBest;
     SceneObject* rule;
+    PopToast* newBest;
 };
 
 constexpr const char* kRuleText = "Pass through your own colour";
@@ -126,7 +126,7 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     auto* toast = newBest->Owner()->AddBehaviour<PopToast>();
     newBest->Owner()->SetActive(false);
 
-    return {score, best, hint->Owner(), toast, rule->Owner()};
+    return {score, best, hint->Owner(), rule->Owner(), toast};
 }
 
 // The run's behaviours that the listeners pair with the channels.

@@ -20,8 +20,6 @@ ui::RectTransform* Place(SceneObject* object, Vector2 position, Vector2 size) {
     return rect;
 }
 
-bool IsLight(engine::Color fill) { return 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 0.6f; }
-
 // A button that cannot be pressed now fades as a whole (its caption and icon too), so it reads
 // as out of use and not as one more coloured button.
 class UsableLook : public engine::Behaviour {
@@ -41,6 +39,8 @@ private:
     NonOwning<ui::Selectable*> button_ = nullptr;
     NonOwning<ui::CanvasGroup*> group_ = nullptr;
 };
+
+bool IsLight(engine::Color fill) { return 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 0.6f; }
 
 // Light buttons take dark captions.
 engine::Color CaptionColorOn(engine::Color fill) { return IsLight(fill) ? kDarkText : render::Palette::Text; }
@@ -177,6 +177,12 @@ ui::Button* MakeIconButton(SceneObject* parent, std::string name, std::string ca
     return button;
 }
 
+void HideAfter(SceneObject* notice, float& shownFor, float seconds) {
+    if (!notice || !notice->ActiveSelf()) return;
+    shownFor += engine::Time::UnscaledDeltaTime();
+    if (shownFor >= seconds) notice->SetActive(false);
+}
+
 ui::Button* MakeAdButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,
                          engine::Color color) {
     ui::Button* button = MakeIconButton(parent, std::move(name), std::move(caption), render::Icon::Video, position,
@@ -201,12 +207,6 @@ ui::TextLabel* AddSignBefore(ui::TextLabel* label, std::string sign) {
     follow->text = label;
     follow->sign = mark;
     return mark;
-}
-
-void HideAfter(SceneObject* notice, float& shownFor, float seconds) {
-    if (!notice || !notice->ActiveSelf()) return;
-    shownFor += engine::Time::UnscaledDeltaTime();
-    if (shownFor >= seconds) notice->SetActive(false);
 }
 
 }  // namespace app::uikit
