@@ -2,15 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 
+#include "platform/engine/DynamicLibrary.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -69,27 +68,14 @@ struct MixerCalls {
 
 // The calls, or nothing (with the reason) when the library cannot be loaded. Any thread.
 const MixerCalls* LoadMixer(std::string& why) {
-    static const MixerCalls* loaded = nullptr;
+    static MixerCalls calls;
     static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static MixerCalls calls;
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            failure = dlerror();
-            return;
-        }
-        bool complete = true;
-#define CHROMA_MIXER_LOAD(name)                                                            \
-    calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, "Mix_" #name)); \
-    complete = complete && calls.name;
-        CHROMA_MIXER_CALLS(CHROMA_MIXER_LOAD)
-#undef CHROMA_MIXER_LOAD
-        if (complete) loaded = &calls;
-        else failure = "libSDL2_mixer-2.0.so.0 lacks a call the game uses";
-    });
+#define CHROMA_MIXER_ENTRY(name) {"Mix_" #name, reinterpret_cast<void**>(&calls.name)},
+    static const bool loaded =
+        engine::DynamicLibrary::Load("libSDL2_mixer-2.0.so.0", {CHROMA_MIXER_CALLS(CHROMA_MIXER_ENTRY)}, failure);
+#undef CHROMA_MIXER_ENTRY
     if (!loaded) why = failure;
-    return loaded;
+    return loaded ? &calls : nullptr;
 }
 
 const MixerCalls* mix = nullptr;  // set by the first device that opens
