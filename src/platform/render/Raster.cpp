@@ -228,6 +228,19 @@ void FillRect(const PixelTarget& target, ClipRect rect, Color32 color) {
     }
 }
 
+void CopyPixels(const PixelTarget& target, int x, int y, ClipRect clip, const Texture& texture) {
+    if (!texture.HasPixels()) return;
+    int x0 = std::max({0, clip.x, x}), y0 = std::max({0, clip.y, y});
+    int x1 = std::min({target.width, clip.x + clip.width, x + texture.Width()});
+    int y1 = std::min({target.height, clip.y + clip.height, y + texture.Height()});
+    const Color32* pixels = texture.Pixels().data();
+    for (int row = y0; row < y1; ++row) {
+        const Color32* from = pixels + static_cast<size_t>(row - y) * texture.Width() + (x0 - x);
+        uint32_t* to = target.pixels + static_cast<size_t>(row) * target.pitch;
+        for (int column = x0; column < x1; ++column) to[column] = target.Pack(*from++);
+    }
+}
+
 void DrawTriangles(const PixelTarget& target, int originX, int originY, ClipRect clip, const Vertex* vertices,
                    const int* indices, int indexCount, const Texture* texture) {
     Bounds b{std::max(0, clip.x), std::max(0, clip.y), std::min(target.width, clip.x + clip.width),
