@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cwchar>
 #include <optional>
 
 namespace render {
@@ -176,13 +177,35 @@ void Span(const PixelTarget& t, const Planes& p, const Sampler* texture, Color32
     }
 }
 
+// Sets `count` pixels to one value (with the C library's wide-character fill, which is as
+// wide as a pixel here and much faster than a plain loop).
+inline void Fill32(uint32_t* pixels, int count, uint32_t value) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), static_cast<size_t>(count));
+}
+
+// One colour over a run of pixels, two bytes of a pixel at a time: whatever the byte order,
+// every colour byte is blended the same way (rounded like Div255), then made opaque.
+void BlendRun(const PixelTarget& t, uint32_t* pixels, int count, Color32 color) {
+    const uint32_t a = color.a, ia = 255 - a, src = t.Pack(color);
+    const uint32_t srcLow = (src & 0x00ff00ffu) * a, srcHigh = ((src >> 8) & 0x00ff00ffu) * a;
+    auto lanes = [](uint32_t x) {
+        x += 0x00800080u;
+        return ((x + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    for (int i = 0; i < count; ++i) {
+        uint32_t d = pixels[i];
+        uint32_t low = lanes((d & 0x00ff00ffu) * ia + srcLow), high = lanes(((d >> 8) & 0x00ff00ffu) * ia + srcHigh);
+        pixels[i] = low | high << 8 | t.opaque;
+    }
+}
+
 void DrawFlat(const PixelTarget& t, const Bounds& b, const Vertex* const sorted[3], Color32 color) {
     uint32_t packed = t.Pack(color);
     ForEachSpan(sorted, b, [&](int y, int x0, int x1) {
-        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch;
-        if (color.a == 255) std::fill(row + x0, row + x1, packed);
-        else
-            for (int x = x0; x < x1; ++x) row[x] = Over(t, row[x], color);
+        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch + x0;
+        if (color.a == 255) Fill32(row, x1 - x0, packed);
+        else BlendRun(t, row, x1 - x0, color);
     });
 }
 
@@ -264,7 +287,7 @@ void FillRect(const PixelTarget& target, ClipRect rect, Color32 color) {
     uint32_t packed = target.Pack(color);
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch;
-        std::fill(row + x0, row + std::max(x0, x1), packed);
+        Fill32(row + x0, x1 - x0, packed);
     }
 }
 
