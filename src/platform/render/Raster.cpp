@@ -76,6 +76,18 @@ struct Sampler {
         return Premultiply(pixels[static_cast<size_t>(y) * width + x]);
     }
 
+    // Bilinear of four opaque texels, two channels at a time in 16-bit lanes.
+    static Premultiplied Opaque(const Color32 (&t)[4], int fx, int fy) {
+        constexpr uint32_t kLanes = 0x00ff00ffu;
+        auto word = [](Color32 c) { return uint32_t{c.r} | uint32_t{c.b} << 16; };
+        auto lerp = [](uint32_t a, uint32_t b, int f) {
+            return ((a * static_cast<uint32_t>(256 - f) + b * static_cast<uint32_t>(f)) >> 8) & kLanes;
+        };
+        uint32_t rb = lerp(lerp(word(t[0]), word(t[1]), fx), lerp(word(t[2]), word(t[3]), fx), fy);
+        uint32_t g = lerp(lerp(t[0].g, t[1].g, fx), lerp(t[2].g, t[3].g, fx), fy);
+        return {static_cast<int>(rb & 0xff), static_cast<int>(g), static_cast<int>(rb >> 16), 255};
+    }
+
     Premultiplied Filtered(int u, int v) const {
         // Texel centres lie half a texel in; weights in 1/256.
         u = std::clamp(u - 32768, 0, (width - 1) << 16);
@@ -87,6 +99,7 @@ struct Sampler {
         const Color32 t[4] = {row0[x], row0[x1], row1[x], row1[x1]};
         if (t[0] == t[1] && t[0] == t[2] && t[0] == t[3]) return Premultiply(t[0]);  // inside a flat area
         if ((t[0].a | t[1].a | t[2].a | t[3].a) == 0) return {};
+        if ((t[0].a & t[1].a & t[2].a & t[3].a) == 255) return Opaque(t, fx, fy);
         const int w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
         int r = 0, g = 0, b = 0, a = 0;
         for (int i = 0; i < 4; ++i) {

@@ -99,6 +99,22 @@ TEST(Raster, TexturesCopyAtTheirOwnSizeAndFilterWithoutDarkFringes) {
     magnified.Draw(quad(0, 0, 64), {0, 1, 2, 0, 2, 3}, &texture);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) EXPECT_GE(magnified.At(x, y).r, 254) << x << "," << y;
+    // Between two opaque texels the colour moves evenly from one to the other.
+    Texture pair(2, 1);
+    pair.EditPixels() = {{250, 10, 0, 255}, {0, 90, 250, 255}};
+    Picture blend(64, 1, kBlack);
+    blend.Draw({{0, 0, Color32{}, 0, 0}, {64, 0, Color32{}, 1, 0}, {64, 1, Color32{}, 1, 1}, {0, 1, Color32{}, 0, 1}},
+               {0, 1, 2, 0, 2, 3}, &pair);
+    EXPECT_EQ(blend.At(0, 0), (Color32{250, 10, 0, 255}));
+    EXPECT_EQ(blend.At(63, 0), (Color32{0, 90, 250, 255}));
+    Color32 mid = blend.At(32, 0);
+    EXPECT_NEAR(mid.r, 125, 6);
+    EXPECT_NEAR(mid.g, 50, 6);
+    EXPECT_NEAR(mid.b, 125, 6);
+    for (int x = 1; x < 64; ++x) {
+        EXPECT_LE(blend.At(x, 0).r, blend.At(x - 1, 0).r) << x;
+        EXPECT_GE(blend.At(x, 0).b, blend.At(x - 1, 0).b) << x;
+    }
     // A flat picture stretched and tinted half transparent: the texel times the tint everywhere.
     std::fill(texels.begin(), texels.end(), Color32{200, 100, 50, 255});
     std::vector<Vertex> tinted = quad(0, 0, 64);
