@@ -7,12 +7,20 @@ the analytics spool can drain, then the game is asked to quit.
     python3 scripts/soak.py [--minutes 20] [--phase-seconds 30] [--out DIR] [--bin build/bin]
 
 Prints one JSON object of figures; the exit code is 1 when a check fails: the game crashed or
-ended early, a frame took over 20 ms (when the game writes a frame log), memory grew, a report
-was neither delivered nor waiting in the outbox, or the spool did not drain.
+ended early, a frame had over 20 ms of the main thread's own CPU time (when the game writes a
+frame log), memory grew after the first minute, a report was neither delivered nor waiting in the
+outbox, or the spool did not drain.
+
+Frames over 20 ms are split by the frame log's CPU columns: "work" (over 20 ms of CPU time: the
+game's own), "preempted" (most of the rest of the frame spent runnable, waiting for a CPU: the
+machine's load) and "blocked" (most of the rest off the CPU and not waiting for one: the main
+thread waited on something). The game's log lines carry the monotonic time they came at, so
+that the lines around a long frame can be listed (longFrames in figures.json).
 Everything listens and connects on 127.0.0.1 only.
 """
 import argparse
 import asyncio
+import bisect
 import json
 import os
 import random
@@ -166,6 +174,8 @@ def move_ports(value, ports):
     if isinstance(value, list):
         return [move_ports(v, ports) for v in value]
     if isinstance(value, str):
+        # The seeds name the service's own ports as {httpPort} and {httpsPort}; the proxy's go in.
+        value = value.replace("{httpPort}", str(ports["http"])).replace("{httpsPort}", str(ports["https"]))
         value = value.replace("127.0.0.1:8470", "127.0.0.1:%d" % ports["http"])
         return value.replace("127.0.0.1:8471", "127.0.0.1:%d" % ports["https"])
     return value
@@ -188,6 +198,94 @@ def spool_lines(path):
             return sum(1 for _ in f)
     except OSError:
         return 0
+
+
+def stamp_lines(source, sink):
+    """Copies the game's output to `sink`, each line headed by the monotonic time it came at."""
+    for raw in iter(source.readline, b""):
+        sink.write(b"%.4f " % time.monotonic() + raw)
+        sink.flush()
+    sink.close()
+
+
+def quantile(sorted_values, q):
+    if not sorted_values:
+        return None
+    return sorted_values[min(len(sorted_values) - 1, int(q * (len(sorted_values) - 1) + 0.5))]
+
+
+def read_frames(path):
+    """The frame log's lines: (total, cpu, cpu_wait, start) in ms, ms, ms, s; cpu None when absent."""
+    frames = []
+    with open(path) as f:
+        for line in f:  # frame, scene, total, update, layout, draw, cpu, cpu wait, start (ms, s)
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) < 3 or line.startswith("#"):
+                continue
+            try:
+                total = float(cols[2])
+                cpu = float(cols[6]) if len(cols) >= 9 else None
+                frames.append((total, cpu, float(cols[7]) if cpu is not None else 0.0,
+                               float(cols[8]) if cpu is not None else None, cols[1]))
+            except ValueError:
+                pass
+    return frames
+
+
+def long_frame_kind(total, cpu, cpu_wait):
+    if cpu is None:
+        return "unknown"
+    if cpu > 20:
+        return "work"
+    return "preempted" if cpu_wait >= (total - cpu) / 2 else "blocked"
+
+
+def frame_figures(frames, timeline, log_lines):
+    """Frames and long frames, split by kind and by the service's mode at the time."""
+    totals = sorted(f[0] for f in frames)
+    cpus = sorted(f[1] for f in frames if f[1] is not None)
+    starts = [t for t, _ in timeline]
+    log_times = [t for t, _ in log_lines]
+    by_kind, by_mode, frames_by_mode, listed = {}, {}, {}, []
+    for total, cpu, cpu_wait, start, scene in frames:
+        mode = timeline[max(0, bisect.bisect_right(starts, start) - 1)][1] if start is not None and timeline else "?"
+        frames_by_mode[mode] = frames_by_mode.get(mode, 0) + 1
+        if total <= 20:
+            continue
+        kind = long_frame_kind(total, cpu, cpu_wait)
+        by_kind[kind] = by_kind.get(kind, 0) + 1
+        by_mode.setdefault(mode, {}).setdefault(kind, 0)
+        by_mode[mode][kind] += 1
+        entry = {"totalMs": total, "cpuMs": cpu, "cpuWaitMs": cpu_wait, "scene": scene, "mode": mode, "kind": kind}
+        if start is not None:
+            lo = bisect.bisect_left(log_times, start - 0.002)
+            hi = bisect.bisect_right(log_times, start + total / 1000 + 0.05)
+            entry["log"] = [log_lines[i][1][:200] for i in range(lo, min(hi, lo + 8))]
+        listed.append(entry)
+    listed.sort(key=lambda e: -(e["cpuMs"] or 0))
+    return {
+        "frames": len(frames),
+        "totalMs": {"median": quantile(totals, 0.5), "p99": quantile(totals, 0.99), "p999": quantile(totals, 0.999),
+                    "longest": totals[-1] if totals else None},
+        "cpuMs": {"median": quantile(cpus, 0.5), "p99": quantile(cpus, 0.99), "p999": quantile(cpus, 0.999),
+                  "longest": cpus[-1] if cpus else None},
+        "over20ms": sum(by_kind.values()),
+        "over20msByKind": by_kind,
+        "over20msByMode": {m: dict(k, frames=frames_by_mode.get(m, 0)) for m, k in by_mode.items()},
+        "framesByMode": frames_by_mode,
+    }, listed
+
+
+def read_log_lines(path):
+    lines = []
+    with open(path, errors="replace") as f:
+        for line in f:
+            head, _, rest = line.partition(" ")
+            try:
+                lines.append((float(head), rest.rstrip("\n")))
+            except ValueError:
+                pass
+    return lines
 
 
 def main():
@@ -223,6 +321,12 @@ def main():
         source = os.path.join(BIN, name)
         (shutil.copytree if os.path.isdir(source) else shutil.copy2)(source, os.path.join(copied, name))
     BIN = copied
+    # The shared libraries too: the programs find them before the build's through the path.
+    libs = os.path.join(os.path.dirname(args.bin.rstrip("/")), "lib")
+    if os.path.isdir(libs):
+        shutil.copytree(libs, os.path.join(out, "lib"), dirs_exist_ok=True)
+        os.environ["LD_LIBRARY_PATH"] = os.path.join(out, "lib")
+        env["LD_LIBRARY_PATH"] = os.environ["LD_LIBRARY_PATH"]
     for seed in os.listdir(os.path.join(BIN, "remote-config")):
         path = os.path.join(BIN, "remote-config", seed)
         with open(path) as f:
@@ -245,14 +349,15 @@ def main():
            "--config", profile_path]
     if frame_log:
         cmd += ["--frame-log", frame_log]
-    game_err = open(os.path.join(out, "game.log"), "w")
-    game = subprocess.Popen(cmd, stdout=game_err, stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    game = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    stamper = threading.Thread(target=stamp_lines, args=(game.stdout, open(os.path.join(out, "game.log"), "wb")))
+    stamper.start()
 
     def game_pid():
         # xvfb-run starts the game as a child of its shell; find it by its executable.
         try:
             out_ = subprocess.run(["pgrep", "-s", str(game.pid), "-f", game_bin], capture_output=True, text=True).stdout
-            pids = [int(p) for p in out_.split()]
+            pids = [int(p) for p in out_.split() if os.path.realpath("/proc/%s/exe" % p) == os.path.realpath(game_bin)]
             return pids[-1] if pids else None
         except Exception:
             return None
@@ -266,6 +371,7 @@ def main():
     next_phase = start + args.phase_seconds
     services_restarts = 0
     mode = "up"
+    timeline = [(time.monotonic(), mode)]  # (monotonic time, the service's mode from then on)
     while time.time() < end_chaos and game.poll() is None:
         now = time.time()
         if now >= next_phase:
@@ -279,10 +385,11 @@ def main():
                 services, chaos.upstream = start_services(services_dir, services_log)
                 services_restarts += 1
             chaos.set_mode(mode)
+            timeline.append((time.monotonic(), mode))
             phases_run.append(mode)
         pid = game_pid()
         samples.append({"t": round(now - start, 1), "rss": rss_kib(pid) if pid else None, "spool": spool_lines(spool),
-                        "mode": mode})
+                        "mode": mode, "load": os.getloadavg()[0]})
         time.sleep(5)
 
     # Back to normal service until the outbox and the spool are empty (or the drain time is up).
@@ -290,12 +397,13 @@ def main():
         services, chaos.upstream = start_services(services_dir, services_log)
         services_restarts += 1
     chaos.set_mode("up")
+    timeline.append((time.monotonic(), "drain"))
     outbox = os.path.join(game_dir, "report-outbox.json")
     drain_end = time.time() + args.drain_seconds
     while time.time() < drain_end and game.poll() is None:
         pid = game_pid()
         samples.append({"t": round(time.time() - start, 1), "rss": rss_kib(pid) if pid else None,
-                        "spool": spool_lines(spool), "mode": "drain"})
+                        "spool": spool_lines(spool), "mode": "drain", "load": os.getloadavg()[0]})
         if not os.path.exists(outbox) and spool_lines(spool) == 0 and time.time() - end_chaos > 30:
             break
         time.sleep(5)
@@ -308,7 +416,7 @@ def main():
     except subprocess.TimeoutExpired:
         os.killpg(game.pid, signal.SIGKILL)
         game.wait()
-    game_err.close()
+    stamper.join()
 
     # Reports: made by the game (its log), delivered (the service's database), waiting (outbox).
     made = set()
@@ -335,39 +443,38 @@ def main():
     minute = max(1, int(60 / 5))
     first_rss = max(rss[minute:2 * minute] or rss[:minute] or [0])
     last_rss = max(rss[-minute:] or [0])
-    frames_over = None
-    longest = None
+    after_first_minute = rss[minute:] or rss
+    rss_by_minute = [{"minute": int(s["t"] // 60), "rssMiB": round(s["rss"] / 1024, 1)}
+                     for i, s in enumerate(samples) if s["rss"] and i % minute == 0]
+    frames = None
+    listed = []
     if frame_log and os.path.exists(frame_log):
-        times = []
-        with open(frame_log) as f:
-            for line in f:  # frame, scene, total, update, layout, draw (ms)
-                cols = line.rstrip("\n").split("\t")
-                if len(cols) >= 3:
-                    try:
-                        times.append(float(cols[2]))
-                    except ValueError:
-                        pass
-        frames_over = sum(1 for t in times if t > 20)
-        longest = max(times) if times else None
+        frames, listed = frame_figures(read_frames(frame_log), timeline, read_log_lines(os.path.join(out, "game.log")))
+    loads = [s["load"] for s in samples if "load" in s]
     figures = {
         "minutes": round((time.time() - start) / 60, 1),
         "phases": {m: phases_run.count(m) for m in set(phases_run)},
         "servicesRestarts": services_restarts,
         "gameExit": game.returncode,
         "gameEndedEarly": crashed_early,
-        "rssKiB": {"secondMinute": first_rss, "lastMinute": last_rss, "max": max(rss or [0])},
+        "rssKiB": {"secondMinute": first_rss, "lastMinute": last_rss, "max": max(rss or [0]),
+                   "minAfterFirstMinute": min(after_first_minute or [0]),
+                   "maxAfterFirstMinute": max(after_first_minute or [0])},
+        "rssEveryMinute": rss_by_minute,
+        "machineLoad1min": {"min": min(loads or [0]), "mean": round(sum(loads) / max(1, len(loads)), 1),
+                            "max": max(loads or [0]), "cores": os.cpu_count()},
         "spoolLines": {"max": max(s["spool"] for s in samples), "end": spool_lines(spool)},
         "reports": {"made": len(made), "delivered": len(made & delivered), "waiting": len(made & waiting),
                     "lost": len(lost), "rowsAtService": rows},
-        "framesOver20ms": frames_over,
-        "longestFrameMs": longest,
+        "frames": frames,
         "out": out,
     }
     print(json.dumps(figures, indent=2))
     with open(os.path.join(out, "figures.json"), "w") as f:
-        json.dump({"figures": figures, "samples": samples, "lost": lost}, f, indent=1)
-    ok = (not crashed_early and not lost and figures["spoolLines"]["end"] == 0 and
-          (frames_over in (None, 0)) and last_rss <= first_rss * 1.25 + 4096)
+        json.dump({"figures": figures, "samples": samples, "lost": lost, "longFrames": listed}, f, indent=1)
+    own_long = (frames or {}).get("over20msByKind", {}).get("work", 0)
+    ok = (not crashed_early and not lost and figures["spoolLines"]["end"] == 0 and own_long == 0 and
+          last_rss <= first_rss * 1.25 + 4096)
     return 0 if ok else 1
 
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,9 +60,16 @@ public:
     // Ends Run(): every connection is closed once the answers being made are sent.
     void Stop();
 
+    // Called by a route while a loop answers it: the answer it makes is held back until the
+    // returned function is called, once, from any thread: with true it goes out, with false a
+    // 500 goes in its place. Empty when no loop is answering on this thread.
+    using AnswerRelease = std::function<void(bool send)>;
+    static AnswerRelease HoldAnswer();
+
 private:
     struct Connection;
     struct Loop;
+    struct Mailbox;
 
     void Serve(Loop& loop);
     void Accept(Loop& loop);
@@ -75,6 +83,7 @@ private:
     void Refuse(Connection& c, int status, const char* reason);
     void Close(Connection& c);
     void Expire(Loop& loop);
+    void Deliver(Loop& loop);
     bool EvictIdle(Loop& loop);
 
     RouteTable& routes_;

@@ -140,6 +140,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     world.Shutdown();
     render::Presentation::Close();
     if (options.frameStats) std::printf("%s", engine::FrameStats::Summary().c_str());
+    engine::FrameStats::OpenLog("");  // writes out the frame log
     return SessionEnd::Done;
 }
 

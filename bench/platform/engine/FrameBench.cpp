@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
+#include "platform/engine/FrameStats.h"
 #include "platform/engine/HeadlessRunner.h"
 
 using namespace engine;
@@ -53,3 +56,25 @@ static void BM_OneMinuteHeadless(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneMinuteHeadless)->Unit(benchmark::kMillisecond);
+
+// The frame statistics' own cost per frame: the phases of a drawn frame booked, with and without
+// the frame log (arg 1), which goes to its file from its own thread.
+static void BM_FrameStatsPerFrame(benchmark::State& state) {
+    const auto log = std::filesystem::temp_directory_path() / "bench-frame-log.tsv";
+    if (state.range(0)) FrameStats::OpenLog(log);
+    FrameStats::SetEnabled(true);
+    for (auto _ : state) {
+        FrameStats::BeginFrame();
+        {
+            FrameStats::Scope drawing(FramePhase::Draw);
+            { FrameStats::Scope layout(FramePhase::Layout); }
+            FrameStats::Scope waiting(FramePhase::Idle);
+        }
+        FrameStats::EndFrame("Scenes/Gameplay");
+    }
+    FrameStats::SetEnabled(false);
+    FrameStats::OpenLog("");
+    FrameStats::Clear();
+    std::filesystem::remove(log);
+}
+BENCHMARK(BM_FrameStatsPerFrame)->Arg(0)->Arg(1);

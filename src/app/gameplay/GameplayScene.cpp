@@ -16,7 +16,9 @@
 #include "gameplay/feedback/PunchScale.h"
 #include "gameplay/feedback/ScreenFlash.h"
 #include "gameplay/field/ObstacleSpawn.h"
+#include "app/scenes/Motion.h"
 #include "gameplay/score/CameraFollow.h"
+#include "gameplay/score/NewBestWatch.h"
 #include "gameplay/score/ParticleController.h"
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"
@@ -82,6 +84,7 @@ struct Labels {
     gameplay::ScoreView* score;
     gameplay::BestScoreView* best;
     SceneObject* tapHint;
+    PopToast* newBest;
 };
 
 constexpr float kBandHeight = 200;  // reference pixels of the 1920 tall screen
@@ -127,7 +130,14 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 270}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
 
-    return {score, best, hint->Owner()};
+    // The moment the best score falls, under the score.
+    auto* newBest = Label(*canvas, "NewBest", {0.5f, 1}, {0, -240}, 88, ui::TextAlignment::Top);
+    newBest->SetText("NEW BEST!");
+    newBest->SetColor(render::Palette::Star);
+    auto* toast = newBest->Owner()->AddBehaviour<PopToast>();
+    newBest->Owner()->SetActive(false);
+
+    return {score, best, hint->Owner(), toast};
 }
 
 // The run's behaviours that the listeners pair with the channels.
@@ -178,7 +188,12 @@ void Wire(engine::Scene& scene, const Run& run, const RunAssets& assets) {
     Listen(*listeners, assets.onStarCollected, run.score, [score = run.score] { score->OnStarCollected(); });
     Listen(*listeners, assets.onCurrentScoreChanged, run.labels.score,
            [label = run.labels.score] { label->UpdateScoreUI(); });
-    Listen(*listeners, assets.onBestScoreChanged, run.labels.best, [label = run.labels.best] { label->UpdateScoreUI(); });
+    auto* onBest = Listen(*listeners, assets.onBestScoreChanged, run.labels.best,
+                          [label = run.labels.best] { label->UpdateScoreUI(); });
+    auto* watch = run.score->GetBehaviour<gameplay::NewBestWatch>();
+    onBest->Response.AddConfigured(watch, [watch] { watch->OnBestScoreChanged(); });
+    watch->onNewBest.AddConfigured(run.labels.newBest, [toast = run.labels.newBest] { toast->Play(); });
+    watch->onNewBest.AddConfigured(run.labels.best, [best = run.labels.best] { Punch(best->Owner(), 1.3f, 0.4f); });
     auto* onContinue =
         Listen(*listeners, assets.onContinueGame, run.follow, [follow = run.follow] { follow->OnContinueGame(); });
     onContinue->Response.AddConfigured(run.checkPoints, [points = run.checkPoints] { points->OnContinueGame(); });
@@ -228,6 +243,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     collision->checkPointController = run.checkPoints;
     run.score = SceneObject::CreateIn(scene, "Score")->AddBehaviour<gameplay::ScoreController>();
     run.score->scoreDataSO = assets.scoreDataSO;
+    run.score->Owner()->AddBehaviour<gameplay::NewBestWatch>()->scoreDataSO = assets.scoreDataSO;
     run.particles = SceneObject::CreateIn(scene, "Particles")->AddBehaviour<gameplay::ParticleController>();
     run.particles->failExplosionParticle = MakeExplosionTemplate(library);
     run.particles->player = run.ball;
