@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace services {
@@ -65,6 +67,16 @@ private:
     const std::string &remoteIp_, localIp_;
     int remotePort_, localPort_;
 };
+
+// The request a loop is answering on this thread, for HoldAnswer.
+struct Answering {
+    std::shared_ptr<void> mailbox;
+    int fd = -1;
+    std::uint64_t serial = 0;
+    bool held = false;
+    std::optional<bool> settled;  // released before the route returned
+};
+thread_local Answering* current = nullptr;
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -123,6 +135,7 @@ std::string CannedAnswer(int status, const char* reason) {
                          : status == 411 ? "Length Required"
                          : status == 413 ? "Payload Too Large"
                          : status == 431 ? "Request Header Fields Too Large"
+                         : status == 500 ? "Internal Server Error"
                                          : "Service Unavailable";
     std::string body = std::string(reason) + "\n";
     return "HTTP/1.1 " + std::to_string(status) + " " + phrase +
@@ -132,7 +145,8 @@ std::string CannedAnswer(int status, const char* reason) {
 
 }  // namespace
 
-enum class Phase { Handshake, Idle, Request, Writing, Lingering, Count, Closed };
+// Held: the answer is made and waits for its release (HoldAnswer).
+enum class Phase { Handshake, Idle, Request, Writing, Lingering, Held, Count, Closed };
 
 struct HttpFront::Connection {
     Loop* loop = nullptr;
@@ -146,8 +160,45 @@ struct HttpFront::Connection {
     Framing framing;
     bool continueSent = false, closeAfter = false, peerDone = false;
     int served = 0;
+    std::string held;  // the answer waiting for its release
+    bool heldClose = false;
+    std::uint64_t heldSerial = 0;
     std::string remoteIp;
     int remotePort = 0;
+};
+
+// What other threads hand a loop: answers released off the loop and connections another loop
+// accepted for it, with the eventfd that wakes the loop for them. Shared with the releases
+// still out, so one that comes after the front is gone finds it.
+struct HttpFront::Mailbox {
+    struct Released {
+        int fd;
+        std::uint64_t serial;
+        bool send;
+    };
+    struct Arrived {
+        int fd;
+        sockaddr_storage from;
+    };
+    std::mutex mutex;
+    std::vector<Released> released;
+    std::vector<Arrived> arrived;
+    int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ~Mailbox() {
+        for (const auto& a : arrived) close(a.fd);
+        if (wake >= 0) close(wake);
+    }
+    template <class Item>
+    void Post(std::vector<Item> Mailbox::*list, Item item) {
+        bool first = false;
+        {
+            std::lock_guard lock(mutex);
+            first = released.empty() && arrived.empty();
+            (this->*list).push_back(item);
+        }
+        std::uint64_t one = 1;
+        if (first) [[maybe_unused]] auto n = write(wake, &one, sizeof one);
+    }
 };
 
 // One event loop: its epoll, the connections it took, and those by phase; each phase's list is
@@ -158,7 +209,10 @@ struct HttpFront::Loop {
     std::vector<std::unique_ptr<Connection>> closed;       // freed after each round of events
     std::array<std::list<Connection*>, static_cast<size_t>(Phase::Count)> lists;
     std::array<std::chrono::milliseconds, static_cast<size_t>(Phase::Count)> spans{};
-    std::size_t open = 0, limit = 0;
+    std::atomic<std::size_t> open{0};  // with those handed to it and not yet taken
+    std::size_t limit = 0;
+    std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
+    std::uint64_t serials = 0;  // one per request answered
     std::thread thread;
 
     std::list<Connection*>& Of(Phase p) { return lists[static_cast<size_t>(p)]; }
@@ -232,6 +286,7 @@ bool HttpFront::Bind(const std::string& host, int port) {
         spans[static_cast<size_t>(Phase::Request)] = limits_.request;
         spans[static_cast<size_t>(Phase::Writing)] = limits_.write;
         spans[static_cast<size_t>(Phase::Lingering)] = kLinger;
+        spans[static_cast<size_t>(Phase::Held)] = limits_.write;
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLEXCLUSIVE;  // one loop wakes for each new connection
         ev.data.fd = listener_;
@@ -239,6 +294,8 @@ bool HttpFront::Bind(const std::string& host, int port) {
         ev.events = EPOLLIN;
         ev.data.fd = wake_;
         epoll_ctl(loop->epoll, EPOLL_CTL_ADD, wake_, &ev);
+        ev.data.fd = loop->mailbox->wake;
+        epoll_ctl(loop->epoll, EPOLL_CTL_ADD, loop->mailbox->wake, &ev);
         loops_.push_back(std::move(loop));
     }
     return true;
@@ -261,6 +318,8 @@ void HttpFront::Serve(Loop& loop) {
             int fd = events[i].data.fd;
             if (fd == listener_)
                 Accept(loop);
+            else if (fd == loop.mailbox->wake)
+                Deliver(loop);
             else if (fd != wake_ && static_cast<size_t>(fd) < loop.connections.size() &&
                      loop.connections[fd])
                 OnEvent(*loop.connections[fd], events[i].events);
@@ -292,42 +351,53 @@ void HttpFront::Accept(Loop& loop) {
             if ((errno == EMFILE || errno == ENFILE) && EvictIdle(loop)) continue;
             return;
         }
-        if (loop.open >= loop.limit && !EvictIdle(loop)) {
-            close(fd);  // every connection is at work: refuse rather than queue
-            continue;
-        }
-        int yes = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        if (loop.connections.size() <= static_cast<size_t>(fd)) loop.connections.resize(fd + 1024);
-        auto c = std::make_unique<Connection>();
-        c->loop = &loop;
-        c->fd = fd;
-        char text[INET6_ADDRSTRLEN] = {};
-        if (from.ss_family == AF_INET6) {
-            auto* a = reinterpret_cast<sockaddr_in6*>(&from);
-            inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
-            c->remotePort = ntohs(a->sin6_port);
-        } else {
-            auto* a = reinterpret_cast<sockaddr_in*>(&from);
-            inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
-            c->remotePort = ntohs(a->sin_port);
-        }
-        c->remoteIp = text;
-        if (tls_) {
-            c->ssl = SSL_new(tls_);
-            SSL_set_fd(c->ssl, fd);
-            SSL_set_accept_state(c->ssl);
-        }
-        loop.Enter(*c, tls_ ? Phase::Handshake : Phase::Idle, true);
-        // Edge-triggered, for the connection's whole life: each handler reads or writes until
-        // the socket would block, and no request changes what is watched.
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-        ev.data.fd = fd;
-        epoll_ctl(loop.epoll, EPOLL_CTL_ADD, fd, &ev);
-        loop.connections[fd] = std::move(c);
-        ++loop.open;
+        // The loop holding the fewest connections takes it, so that clients seldom share a
+        // loop and wait on each other's answers.
+        Loop* target = &loop;
+        for (const auto& other : loops_)
+            if (other->open < target->open) target = other.get();
+        ++target->open;
+        if (target == &loop) Adopt(loop, fd, from);
+        else target->mailbox->Post(&Mailbox::arrived, Mailbox::Arrived{fd, from});
     }
+}
+
+void HttpFront::Adopt(Loop& loop, int fd, const sockaddr_storage& from) {
+    if (loop.open > loop.limit && !EvictIdle(loop)) {
+        close(fd);  // every connection is at work: refuse rather than queue
+        --loop.open;
+        return;
+    }
+    int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    if (loop.connections.size() <= static_cast<size_t>(fd)) loop.connections.resize(fd + 1024);
+    auto c = std::make_unique<Connection>();
+    c->loop = &loop;
+    c->fd = fd;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (from.ss_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(&from);
+        inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+        c->remotePort = ntohs(a->sin6_port);
+    } else {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(&from);
+        inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+        c->remotePort = ntohs(a->sin_port);
+    }
+    c->remoteIp = text;
+    if (tls_) {
+        c->ssl = SSL_new(tls_);
+        SSL_set_fd(c->ssl, fd);
+        SSL_set_accept_state(c->ssl);
+    }
+    loop.Enter(*c, tls_ ? Phase::Handshake : Phase::Idle, true);
+    // Edge-triggered, for the connection's whole life: each handler reads or writes until
+    // the socket would block, and no request changes what is watched.
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+    ev.data.fd = fd;
+    epoll_ctl(loop.epoll, EPOLL_CTL_ADD, fd, &ev);
+    loop.connections[fd] = std::move(c);
 }
 
 bool HttpFront::EvictIdle(Loop& loop) {
@@ -452,13 +522,58 @@ void HttpFront::TakeRequest(Connection& c) {
         c.scanned = 0;
         bool close = ++c.served >= limits_.keepAliveMax || c.peerDone;
         Exchange exchange(request, c.remoteIp, c.remotePort, localIp_, port_);
+        Answering answering{c.loop->mailbox, c.fd, ++c.loop->serials, false, std::nullopt};
+        current = &answering;
         bool answered = routes_.Answer(exchange, close, close);
+        current = nullptr;
         std::string answer = std::move(exchange.out);
         if (c.continueSent && answer.compare(0, kContinue.size(), kContinue) == 0)
             answer.erase(0, kContinue.size());
         c.continueSent = false;
         if (!answered || answer.empty()) return Close(c);
+        if (answering.held && !answering.settled) {
+            c.held = std::move(answer);
+            c.heldClose = close;
+            c.heldSerial = answering.serial;
+            return c.loop->Enter(c, Phase::Held);
+        }
+        if (answering.held && !*answering.settled) return Refuse(c, 500, "the server could not answer");
         Answer(c, std::move(answer), close);
+    }
+}
+
+HttpFront::AnswerRelease HttpFront::HoldAnswer() {
+    Answering* a = current;
+    if (!a) return {};
+    a->held = true;
+    return [mailbox = std::static_pointer_cast<Mailbox>(a->mailbox), fd = a->fd, serial = a->serial](bool send) {
+        // Released while the route still runs: the loop sends it on its return.
+        if (current && current->mailbox == mailbox && current->serial == serial) current->settled = send;
+        else mailbox->Post(&Mailbox::released, Mailbox::Released{fd, serial, send});
+    };
+}
+
+void HttpFront::Deliver(Loop& loop) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] auto n = read(loop.mailbox->wake, &count, sizeof count);  // before the list
+    std::vector<Mailbox::Released> released;
+    std::vector<Mailbox::Arrived> arrived;
+    {
+        std::lock_guard lock(loop.mailbox->mutex);
+        released.swap(loop.mailbox->released);
+        arrived.swap(loop.mailbox->arrived);
+    }
+    for (const auto& a : arrived) Adopt(loop, a.fd, a.from);
+    for (const auto& r : released) {
+        if (static_cast<size_t>(r.fd) >= loop.connections.size() || !loop.connections[r.fd]) continue;
+        Connection& c = *loop.connections[r.fd];
+        if (c.phase != Phase::Held || c.heldSerial != r.serial) continue;  // closed meanwhile
+        if (!r.send) {
+            Refuse(c, 500, "the server could not answer");
+            continue;
+        }
+        Answer(c, std::move(c.held), c.heldClose);
+        if (c.phase == Phase::Idle) ReadInput(c);  // what came behind it
     }
 }
 
@@ -540,7 +655,7 @@ void HttpFront::Close(Connection& c) {
 void HttpFront::Expire(Loop& loop) {
     auto now = Clock::now();
     for (Phase p :
-         {Phase::Handshake, Phase::Idle, Phase::Request, Phase::Writing, Phase::Lingering}) {
+         {Phase::Handshake, Phase::Idle, Phase::Request, Phase::Writing, Phase::Lingering, Phase::Held}) {
         auto& list = loop.Of(p);
         while (!list.empty() && list.front()->deadline <= now) Close(*list.front());
     }

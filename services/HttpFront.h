@@ -6,10 +6,12 @@
 // and every phase of a connection has a deadline of its own that more bytes do not extend.
 
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,12 +61,20 @@ public:
     // Ends Run(): every connection is closed once the answers being made are sent.
     void Stop();
 
+    // Called by a route while a loop answers it: the answer it makes is held back until the
+    // returned function is called, once, from any thread: with true it goes out, with false a
+    // 500 goes in its place. Empty when no loop is answering on this thread.
+    using AnswerRelease = std::function<void(bool send)>;
+    static AnswerRelease HoldAnswer();
+
 private:
     struct Connection;
     struct Loop;
+    struct Mailbox;
 
     void Serve(Loop& loop);
     void Accept(Loop& loop);
+    void Adopt(Loop& loop, int fd, const sockaddr_storage& from);
     void OnEvent(Connection& c, std::uint32_t events);
     void Handshake(Connection& c);
     void ReadInput(Connection& c);
@@ -75,6 +85,7 @@ private:
     void Refuse(Connection& c, int status, const char* reason);
     void Close(Connection& c);
     void Expire(Loop& loop);
+    void Deliver(Loop& loop);
     bool EvictIdle(Loop& loop);
 
     RouteTable& routes_;

@@ -183,6 +183,16 @@ std::string EventsCsv(const std::vector<EventRow>& rows) {
     return out;
 }
 
+void LogFailedReport(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("chroma-services: POST /v1/encEvent failed: ") + e.what());
+    } catch (...) {
+        engine::Log::Error("chroma-services: POST /v1/encEvent failed");
+    }
+}
+
 std::string ReadFile(const fs::path& path) { return engine::Files::ReadAllText(path).value_or(""); }
 
 // Slow or idle clients wait in the front's event loop, not in a worker: reports keep their
@@ -378,13 +388,27 @@ void Service::Stop() {
 void Service::ReportRoutes() {
     https_->Post("/v1/encEvent", [this](const httplib::Request& req, httplib::Response& res) {
         ReportRow row = ReadReport(req.body, cipher_);
-        store_->AddReport(row);
         if (row.accepted) {
             res.set_content("ok", "text/plain");
         } else {
             engine::Log::Warning("chroma-services: rejected a report: " + row.reason);
             res.status = 400;
             res.set_content(row.reason, "text/plain");
+        }
+        // The answer goes out once the report is committed; the loop answers others meanwhile.
+        auto release = HttpFront::HoldAnswer();
+        if (!release) {
+            store_->AddReport(row);
+            return;
+        }
+        try {
+            store_->AddReportThen(std::move(row), [release](std::int64_t, bool, std::exception_ptr error) {
+                if (error) LogFailedReport(error);
+                release(!error);
+            });
+        } catch (...) {
+            release(false);
+            throw;
         }
     });
 }

@@ -1,6 +1,8 @@
 #include "Store.h"
 
 #include <chrono>
+#include <climits>
+#include <future>
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -75,6 +77,9 @@ namespace {
 constexpr int kLogFramesBound = 4096;
 constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
+// A caller that commits takes the batches that come meanwhile, up to this many, before it hands
+// the rest to the committer: a batch takes less time than waking a thread.
+constexpr int kBatchesInline = 8;
 
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS reports (
@@ -156,9 +161,16 @@ bool Sound(sqlite3* db, std::string* why) {
 Store::Store(const fs::path& file) : file_(file) {
     OpenOrReplace();
     checkpointer_ = std::thread([this] { CheckpointLoop(); });
+    committer_ = std::thread([this] { CommitLoop(); });
 }
 
 Store::~Store() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;  // what waits is still committed
+    }
+    queueWake_.notify_all();
+    committer_.join();
     {
         std::lock_guard lock(checkpointMutex_);
         stopping_ = true;
@@ -294,67 +306,99 @@ private:
 }  // namespace
 
 std::int64_t Store::AddReport(const ReportRow& report, bool* repeated) {
-    PendingReport mine;
-    mine.row = &report;
-    std::unique_lock lock(queueMutex_);
-    pending_.push_back(&mine);
-    if (committing_) mine.wake.wait(lock, [&] { return mine.done || mine.lead; });
-    else committing_ = mine.lead = true;
-    if (!mine.done) {
-        // Lead: commit everything waiting, this report among it; wake only those committed,
-        // and hand the lead to the first that came meanwhile.
-        std::vector<PendingReport*> batch;
-        batch.swap(pending_);
-        lock.unlock();
-        CommitReports(batch);
-        lock.lock();
-        for (auto* p : batch) {
-            p->done = true;
-            if (p != &mine) p->wake.notify_one();
-        }
-        if (pending_.empty()) {
-            committing_ = false;
-        } else {
-            pending_.front()->lead = true;
-            pending_.front()->wake.notify_one();
-        }
-    }
-    lock.unlock();
-    if (mine.error) std::rethrow_exception(mine.error);
-    if (repeated) *repeated = mine.repeated;
-    return mine.id;
+    struct Outcome {
+        std::int64_t id;
+        bool repeated;
+    };
+    std::promise<Outcome> promise;
+    auto outcome = promise.get_future();
+    AddReportThen(report, [&promise](std::int64_t id, bool again, std::exception_ptr error) {
+        if (error) promise.set_exception(error);
+        else promise.set_value({id, again});
+    });
+    Outcome done = outcome.get();
+    if (repeated) *repeated = done.repeated;
+    return done.id;
 }
 
-void Store::CommitReports(const std::vector<PendingReport*>& batch) {
+void Store::AddReportThen(ReportRow report, ReportDone done) {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (closing_) throw StoreError("the database is closing");
+        pending_.push_back({std::move(report), std::move(done)});
+    }
+    // Nothing being committed: this thread commits at once, with no hand-off. Otherwise the
+    // thread committing finds the report once its commit ends.
+    if (!commitMutex_.try_lock()) return;
+    CommitWaiting(kBatchesInline);
+    commitMutex_.unlock();
+    bool more = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        more = !pending_.empty();
+    }
+    if (more) queueWake_.notify_one();
+}
+
+void Store::CommitLoop() {
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        queueWake_.wait(lock, [this] { return !pending_.empty() || closing_; });
+        if (pending_.empty()) return;
+        lock.unlock();
+        {
+            std::lock_guard committing(commitMutex_);
+            CommitWaiting(INT_MAX);
+        }
+        lock.lock();
+    }
+}
+
+void Store::CommitWaiting(int batches) {
+    std::vector<PendingReport> batch;
+    for (int i = 0; i < batches; ++i) {
+        {
+            std::lock_guard lock(queueMutex_);
+            if (pending_.empty()) return;
+            batch.swap(pending_);
+        }
+        std::exception_ptr error = CommitReports(batch);
+        for (auto& p : batch) p.done(p.id, p.repeated, error);
+        batch.clear();
+    }
+}
+
+std::exception_ptr Store::CommitReports(std::vector<PendingReport>& batch) {
     checkpointWaiting_.wait(true);
     std::lock_guard lock(mutex_);
     try {
-        auto exec = [this](const char* sql) { Exec(sql); };
+        auto exec = [this](const char* sql) { Prepared(sql).Run(); };
         Transaction<decltype(exec)> tx(exec);
         auto& s = Prepared(
             "INSERT INTO reports (received_ms, accepted, reason, body, plain, event_validation_id, user_key_id, "
             "device_key_id, event_type, country, event_value, revenue, is_vpn, is_cheat) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
         auto& held = Prepared("SELECT id FROM reports WHERE event_validation_id = ?1 AND accepted = 1 LIMIT 1");
-        for (auto* p : batch) {
-            const ReportRow& r = *p->row;
+        for (auto& p : batch) {
+            const ReportRow& r = p.row;
             // A resent report (the same validation id) is acknowledged with the one already kept.
             if (r.accepted && !r.eventValidationId.empty()) {
                 held.Bind(1, r.eventValidationId);
-                if (held.Step()) p->id = held.Int(0), p->repeated = true;
+                if (held.Step()) p.id = held.Int(0), p.repeated = true;
                 held.Reset();
-                if (p->repeated) continue;
+                if (p.repeated) continue;
             }
             s.Bind(1, r.receivedMs).Bind(2, std::int64_t{r.accepted}).Bind(3, r.reason).BindBlob(4, r.body).Bind(5, r.plain);
             s.Bind(6, r.eventValidationId).Bind(7, r.userKeyId).Bind(8, r.deviceKeyId).Bind(9, r.eventType);
             s.Bind(10, r.country).Bind(11, r.eventValue).Bind(12, r.revenue).Bind(13, std::int64_t{r.isVpn});
             s.Bind(14, std::int64_t{r.isCheat});
             s.Run();
-            p->id = sqlite3_last_insert_rowid(db_);
+            p.id = sqlite3_last_insert_rowid(db_);
         }
         tx.Commit();
+        return nullptr;
     } catch (...) {
-        for (auto* p : batch) p->error = std::current_exception();
+        return std::current_exception();
     }
 }
 
@@ -426,7 +470,7 @@ std::int64_t Store::ReportCount() {
 EventBatchResult Store::AddEvents(const std::vector<EventRow>& events) {
     checkpointWaiting_.wait(true);
     std::lock_guard lock(mutex_);
-    auto exec = [this](const char* sql) { Exec(sql); };
+    auto exec = [this](const char* sql) { Prepared(sql).Run(); };
     Transaction<decltype(exec)> tx(exec);
     auto& s = Prepared(
         "INSERT OR IGNORE INTO events (received_ms, service, device, name, parameters, sequence) "
@@ -532,7 +576,7 @@ void Store::PutDocument(const std::string& name, const std::string& value) {
 
 bool Store::SeedDocumentsOnce(const std::map<std::string, std::string>& seeds) {
     std::lock_guard lock(mutex_);
-    auto exec = [this](const char* sql) { Exec(sql); };
+    auto exec = [this](const char* sql) { Prepared(sql).Run(); };
     Transaction<decltype(exec)> tx(exec);
     auto& check = Prepared("SELECT value FROM settings WHERE key = 'documentsSeeded'");
     bool seeded = check.Step();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/NonOwning.h"
 
 namespace services {
 
@@ -85,6 +85,11 @@ public:
     // eventValidationId is already held is not stored again: the call returns the held one's id
     // and sets `repeated`.
     std::int64_t AddReport(const ReportRow& report, bool* repeated = nullptr);
+    // The same without waiting: `done` runs once the report's transaction has committed (with
+    // its id and `repeated`) or failed (with the error), on the thread that committed it, which
+    // may be the caller's own. `done` must not throw.
+    using ReportDone = std::function<void(std::int64_t id, bool repeated, std::exception_ptr error)>;
+    void AddReportThen(ReportRow report, ReportDone done);
     std::vector<ReportRow> LastReports(int limit);
     std::int64_t ReportCount();
 
@@ -126,20 +131,26 @@ private:
     void Exec(const char* sql);
     Statement& Prepared(const char* sql);
     struct PendingReport {
-        NonOwning<const ReportRow*> row;
+        ReportRow row;
+        ReportDone done;
         std::int64_t id = 0;
-        std::exception_ptr error;
-        bool done = false, repeated = false, lead = false;
-        std::condition_variable wake;  // with queueMutex_
+        bool repeated = false;
     };
-    void CommitReports(const std::vector<PendingReport*>& batch);
+    // Commits up to `batches` batches of the reports waiting, with commitMutex_ held.
+    void CommitWaiting(int batches);
+    std::exception_ptr CommitReports(std::vector<PendingReport>& batch);
+    // Takes the reports that no caller committed, for as long as they keep coming.
+    void CommitLoop();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;  // owned: closed in the destructor
     std::mutex mutex_;
+    std::mutex commitMutex_;  // held by the thread committing reports
     std::mutex queueMutex_;
-    std::vector<PendingReport*> pending_;
-    bool committing_ = false;
+    std::condition_variable queueWake_;
+    std::vector<PendingReport> pending_;
+    bool closing_ = false;
+    std::thread committer_;
     // Checkpoints run on their own connection and thread beside the commits; a short pass
     // with the writes held lets the log start over once it passes its bound.
     void CheckpointLoop();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "HttpFront.h"
@@ -15,7 +16,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A plain-HTTP front with short deadlines (a request 1 s, a silent connection 0.3 s) over two routes: GET /x and POST /echo.
+// A plain-HTTP front of one loop with short deadlines (a request 1 s, a silent connection 0.3 s)
+// over three routes: GET /x, POST /echo and POST /later, whose answer is held until released.
 class HttpFrontTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,6 +25,12 @@ protected:
         routes.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
         routes.Post("/echo",
                     [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
+        routes.Post("/later", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("later", "text/plain");
+            std::lock_guard lock(heldMutex);
+            held.push_back(services::HttpFront::HoldAnswer());
+        });
+        limits.loops = 1;  // a held answer must not hold up the loop's other connections
         limits.bodyLimit = 1024;
         limits.headerLimit = 2048;
         limits.request = std::chrono::milliseconds(1000);
@@ -71,6 +79,24 @@ protected:
         return got;
     }
 
+    // The next held answer's release, once its route has run.
+    services::HttpFront::AnswerRelease NextHeld() {
+        for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+            {
+                std::lock_guard lock(heldMutex);
+                if (!held.empty()) {
+                    auto release = held.front();
+                    held.erase(held.begin());
+                    return release;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return {};
+    }
+
+    std::mutex heldMutex;
+    std::vector<services::HttpFront::AnswerRelease> held;
     services::RouteTable routes;
     services::FrontLimits limits;
     std::unique_ptr<services::HttpFront> front;
@@ -142,6 +168,37 @@ TEST_F(HttpFrontTest, ExpectContinueGetsOneInterimAnswerBeforeTheBody) {
     EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer;
     EXPECT_EQ(answer.find("100 Continue"), std::string::npos) << answer;
     EXPECT_EQ(answer.substr(answer.size() - 5), "hello");
+}
+
+TEST_F(HttpFrontTest, HeldAnswerGoesOutOnItsReleaseWithTheRequestsBehindIt) {
+    int fd = Connect();
+    std::string two = "POST /later HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nok"
+                      "GET /x HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    send(fd, two.data(), two.size(), MSG_NOSIGNAL);
+    auto release = NextHeld();
+    ASSERT_TRUE(release);
+    EXPECT_EQ(ReadAll(fd, std::chrono::milliseconds(200)), "");
+    EXPECT_NE(Exchange("GET /x HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);  // the loop goes on
+    std::thread([&] { release(true); }).join();
+    std::string got = ReadAll(fd);
+    close(fd);
+    auto second = got.find("HTTP/1.1 200", 1);
+    EXPECT_EQ(got.substr(0, 15), "HTTP/1.1 200 OK") << got;
+    ASSERT_NE(second, std::string::npos) << got;
+    EXPECT_EQ(got.substr(second - 5, 5), "later");
+    EXPECT_EQ(got.substr(got.size() - 1), "x");
+
+    // Released as failed: a 500 in its place.
+    fd = Connect();
+    std::string one = "POST /later HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nok";
+    send(fd, one.data(), one.size(), MSG_NOSIGNAL);
+    release = NextHeld();
+    ASSERT_TRUE(release);
+    std::thread([&] { release(false); }).join();
+    got = ReadAll(fd);
+    close(fd);
+    EXPECT_EQ(got.substr(0, 13), "HTTP/1.1 500 ") << got;
+    EXPECT_FALSE(services::HttpFront::HoldAnswer());  // no loop answers on this thread
 }
 
 }  // namespace

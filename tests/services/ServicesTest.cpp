@@ -762,6 +762,27 @@ TEST(Store, WriteAheadLogStartsOverOnceItPassesItsBound) {
     EXPECT_TRUE(shrank) << "the log stayed at " << largest << " bytes";
 }
 
+TEST(Store, ReportsSentAtOnceFromManyThreadsAreKeptOncePerValidationId) {
+    testsupport::TempDir temp;
+    services::Store store(temp / "services.db");
+    constexpr int kThreads = 8, kIds = 300;
+    std::vector<std::vector<std::int64_t>> ids(kThreads, std::vector<std::int64_t>(kIds));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            services::ReportRow row;
+            row.accepted = true;
+            row.plain = "{}";
+            for (int i = 0; i < kIds; ++i) {
+                row.eventValidationId = "v" + std::to_string(i);
+                ids[t][i] = store.AddReport(row);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(store.ReportCount(), kIds);
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(ids[t], ids[0]) << "thread " << t;
+}
+
 TEST(ReportKey, MissingCertificateIsMadeAgainFromTheSameKey) {
     testsupport::TempDir temp;
     servicetest::PrepareDataDir(temp / "d");

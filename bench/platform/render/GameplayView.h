@@ -42,7 +42,8 @@ inline ui::TextLabel* AddLabel(engine::SceneObject* canvas, const char* name, en
     return label;
 }
 
-inline GameplayView BuildGameplayView() {
+// The camera and the ten rings only.
+inline GameplayView BuildRings() {
     GameplayView view;
     auto* camera = engine::SceneObject::Create("Main Camera")->AddBehaviour<render::Camera>();
     camera->backgroundColor = render::Palette::Background;
@@ -59,6 +60,11 @@ inline GameplayView BuildGameplayView() {
             view.arcs.push_back(arc);
         }
     }
+    return view;
+}
+
+inline GameplayView BuildGameplayView() {
+    GameplayView view = BuildRings();
     for (int i = 0; i < 30; ++i)
         AddSprite("Star", render::Art::Star(), {(i % 3 - 1) * 2.6f, i * 1.3f - 6}, 0.5f, 2);
     AddSprite("Ball", render::Art::Ball(1, 0), {0, -1.5f}, 0.55f, 5);

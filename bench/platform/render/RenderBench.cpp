@@ -7,25 +7,33 @@
 
 namespace {
 
-// One engine frame of the gameplay view drawn by the software renderer off-screen at
-// 540 x 960, with the rings turning and the score changing now and then.
-void BM_GameplayFrameSoftware(benchmark::State& state) {
+// Frames of `build`'s view drawn in software off-screen at 540 x 960, the rings turning and
+// the score (when there is one) changing now and then.
+template <class Build>
+void SoftwareFrames(benchmark::State& state, Build build) {
     engine::HeadlessRunner run;
     engine::SceneManager::Register("Scenes/Bench", [](engine::Scene&) {});
     engine::SceneManager::LoadScene("Scenes/Bench");
     render::Presentation::OpenOffscreen(540, 960);
-    benchview::GameplayView view = benchview::BuildGameplayView();
+    benchview::GameplayView view = build();
     run.Step(2);  // glyphs and uploads happen once
     int frame = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < view.arcs.size(); ++i)
             view.arcs[i]->Owner()->Parent()->transform().Rotate({0, 0, (i % 8 < 4 ? 1.f : -1.f) * 0.5f});
-        if (++frame % 30 == 0) view.score->SetText(std::to_string(frame / 30));
+        if (view.score && ++frame % 30 == 0) view.score->SetText(std::to_string(frame / 30));
         run.Step(1);
     }
     render::Presentation::Close();
 }
+
+// One engine frame of the whole gameplay view.
+void BM_GameplayFrameSoftware(benchmark::State& state) { SoftwareFrames(state, benchview::BuildGameplayView); }
 BENCHMARK(BM_GameplayFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// The ten turning rings alone (forty feathered arcs).
+void BM_TurningRingsSoftware(benchmark::State& state) { SoftwareFrames(state, benchview::BuildRings); }
+BENCHMARK(BM_TurningRingsSoftware)->Unit(benchmark::kMicrosecond);
 
 // The same frame in a headless run with no back end: what the presentation costs when nothing
 // is drawn (layout, input, the engine's frame).

@@ -16,10 +16,13 @@
 #include "gameplay/feedback/PunchScale.h"
 #include "gameplay/feedback/ScreenFlash.h"
 #include "gameplay/field/ObstacleSpawn.h"
+#include "app/scenes/Motion.h"
 #include "gameplay/score/CameraFollow.h"
+#include "gameplay/score/NewBestWatch.h"
 #include "gameplay/score/ParticleController.h"
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"
+#include "platform/engine/Prefs.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Art.h"
@@ -82,35 +85,19 @@ struct Labels {
     gameplay::ScoreView* score;
     gameplay::BestScoreView* best;
     SceneObject* tapHint;
+    SceneObject* rule;
+    PopToast* newBest;
 };
 
-constexpr float kBandHeight = 200;  // reference pixels of the 1920 tall screen
+constexpr const char* kRuleText = "Pass through your own colour";
+constexpr std::string_view kRuleSeenKey = "HasSeenColourRule";  // a preference, as the sound switches are
 
 Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     SceneObject* canvas = SceneObject::CreateIn(scene, "Canvas");
     canvas->AddBehaviour<ui::Canvas>();
     canvas->AddBehaviour<ui::CanvasScaler>();
 
-    // A band behind the numbers: the field slides under it.
-    SceneObject* band = ui::NewUIObject("ScoreBand", canvas);
-    auto* bandRect = ui::RectTransform::Of(band);
-    bandRect->SetAnchors({0, 1}, {1, 1});
-    bandRect->SetPivot({0.5f, 1});
-    bandRect->SetSizeDelta({0, kBandHeight});
-    auto* bandImage = band->AddBehaviour<ui::Image>();
-    engine::Color shade = render::Palette::Background;
-    shade.a = 0.8f;
-    bandImage->SetColor(shade);
-    bandImage->raycastTarget = false;
-    SceneObject* edge = ui::NewUIObject("Edge", band);
-    auto* edgeRect = ui::RectTransform::Of(edge);
-    edgeRect->SetAnchors({0, 0}, {1, 0});
-    edgeRect->SetPivot({0.5f, 1});
-    edgeRect->SetSizeDelta({0, 4});
-    auto* edgeImage = edge->AddBehaviour<ui::Image>();
-    edgeImage->SetColor(render::Palette::Panel);
-    edgeImage->raycastTarget = false;
-
+    // Nothing shades the top of the field: the next obstacle shows in full colour as it comes.
     auto* scoreLabel = Label(*canvas, "Score", {0.5f, 1}, {0, -45}, 120, ui::TextAlignment::Top);
     scoreLabel->Owner()->AddBehaviour<gameplay::PunchScale>();
     auto* score = scoreLabel->Owner()->AddBehaviour<gameplay::ScoreView>();
@@ -126,8 +113,20 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     // Under the waiting ball.
     auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 270}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
+    // The one rule, over the hint on the player's very first run.
+    auto* rule = Label(*canvas, "RuleHint", {0.5f, 0}, {0, 370}, 48, ui::TextAlignment::Center);
+    rule->SetText(kRuleText);
+    rule->SetColor(render::Palette::Text.WithAlpha(0.85f));
+    rule->Owner()->SetActive(!engine::Prefs::HasKey(kRuleSeenKey));
 
-    return {score, best, hint->Owner()};
+    // The moment the best score falls, under the score.
+    auto* newBest = Label(*canvas, "NewBest", {0.5f, 1}, {0, -240}, 88, ui::TextAlignment::Top);
+    newBest->SetText("NEW BEST!");
+    newBest->SetColor(render::Palette::Star);
+    auto* toast = newBest->Owner()->AddBehaviour<PopToast>();
+    newBest->Owner()->SetActive(false);
+
+    return {score, best, hint->Owner(), rule->Owner(), toast};
 }
 
 // The run's behaviours that the listeners pair with the channels.
@@ -178,7 +177,12 @@ void Wire(engine::Scene& scene, const Run& run, const RunAssets& assets) {
     Listen(*listeners, assets.onStarCollected, run.score, [score = run.score] { score->OnStarCollected(); });
     Listen(*listeners, assets.onCurrentScoreChanged, run.labels.score,
            [label = run.labels.score] { label->UpdateScoreUI(); });
-    Listen(*listeners, assets.onBestScoreChanged, run.labels.best, [label = run.labels.best] { label->UpdateScoreUI(); });
+    auto* onBest = Listen(*listeners, assets.onBestScoreChanged, run.labels.best,
+                          [label = run.labels.best] { label->UpdateScoreUI(); });
+    auto* watch = run.score->GetBehaviour<gameplay::NewBestWatch>();
+    onBest->Response.AddConfigured(watch, [watch] { watch->OnBestScoreChanged(); });
+    watch->onNewBest.AddConfigured(run.labels.newBest, [toast = run.labels.newBest] { toast->Play(); });
+    watch->onNewBest.AddConfigured(run.labels.best, [best = run.labels.best] { Punch(best->Owner(), 1.3f, 0.4f); });
     auto* onContinue =
         Listen(*listeners, assets.onContinueGame, run.follow, [follow = run.follow] { follow->OnContinueGame(); });
     onContinue->Response.AddConfigured(run.checkPoints, [points = run.checkPoints] { points->OnContinueGame(); });
@@ -228,6 +232,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     collision->checkPointController = run.checkPoints;
     run.score = SceneObject::CreateIn(scene, "Score")->AddBehaviour<gameplay::ScoreController>();
     run.score->scoreDataSO = assets.scoreDataSO;
+    run.score->Owner()->AddBehaviour<gameplay::NewBestWatch>()->scoreDataSO = assets.scoreDataSO;
     run.particles = SceneObject::CreateIn(scene, "Particles")->AddBehaviour<gameplay::ParticleController>();
     run.particles->failExplosionParticle = MakeExplosionTemplate(library);
     run.particles->player = run.ball;
@@ -244,6 +249,11 @@ void BuildGameplayScene(engine::Scene& scene) {
 
     auto* start = SceneObject::CreateIn(scene, "RunFlow")->AddBehaviour<StartOnTap>();
     start->hint = run.labels.tapHint;
+    // The rule goes with the first tap and is remembered with the player's other switches.
+    start->onRunStart.AddConfigured(run.labels.rule, [rule = run.labels.rule] {
+        rule->SetActive(false);
+        engine::Prefs::SetInt(kRuleSeenKey, 1);
+    });
     start->onFirstTap.AddConfigured(run.move, [move = run.move] { move->StartMove(); });
     // The tap that starts the run lifts the ball as every other does, and sounds like one.
     start->onFirstTap.AddConfigured(run.move, [channel = assets.onTapToBall] {

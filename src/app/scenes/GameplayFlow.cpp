@@ -5,7 +5,9 @@
 #include "app/gameplay/RunPause.h"
 #include "app/scenes/AdAssets.h"
 #include "app/scenes/BalanceCounter.h"
+#include "app/scenes/Confetti.h"
 #include "app/scenes/ConnectionGate.h"
+#include "app/scenes/Motion.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/PanelKit.h"
@@ -14,6 +16,7 @@
 #include "app/scenes/StarFlight.h"
 #include "app/scenes/UiKit.h"
 #include "gameplay/field/ObstacleSpawn.h"
+#include "gameplay/score/NewBestWatch.h"
 #include "meta/flow/GameUIController.h"
 #include "app/kit/KitAssets.h"
 #include "meta/currency/CurrencyController.h"
@@ -63,45 +66,57 @@ void MakePausePanel(SceneObject* canvas, GameUIController* ui) {
 
 void MakeContinueOffers(SceneObject* canvas, GameUIController* ui) {
     SceneObject* withStars = MakeCard(canvas, "ContinueWithStarPanel", "CONTINUE?");
-    uikit::MakeLabel(withStars, "Info", "Go on from your last checkpoint", 48, {0, 250});
-    MakeBalanceCounter(withStars, {0, 130}, {360, 90});
-    ui::Button* pay = uikit::MakeButton(withStars, "ContinueStarBtn", "", {0, -60}, kWide, Palette::Yellow);
+    ui::TextLabel* info = uikit::MakeLabel(withStars, "Info", "Go on from your last checkpoint", 48, {});
+    meta::StarAmountView* balance = MakeBalanceCounter(withStars, {}, {360, 90});
+    ui::Button* pay = uikit::MakeButton(withStars, "ContinueStarBtn", "", {}, kWide, Palette::Yellow);
     ui->continuePriceText = Caption(pay);
     Bind(pay, ui, &GameUIController::OnContinueWithStarBtnClicked);
-    ui::Button* noThanks = TextButton(withStars, "NoThanksStarBtn", "NO THANKS", {0, -330});
+    ui::Button* noThanks = TextButton(withStars, "NoThanksStarBtn", "NO THANKS", {});
     Bind(noThanks, ui, &GameUIController::OnNoThanksBtnClicked);
     noThanks->Owner()->AddBehaviour<ui::BackKeyTarget>();
+    StackCard(withStars, {info->Owner(), balance->Owner(), pay->Owner(), noThanks->Owner()});
     ui->continueWithStarPanel = withStars;
 
     SceneObject* byAd = MakeCard(canvas, "ContinueWithoutStarPanel", "CONTINUE?");
-    uikit::MakeLabel(byAd, "Info", "Watch a short video to go on", 48, {0, 250});
-    ui::Image* ball = uikit::MakeImage(byAd, "Ball", nullptr, {0, 120}, {130, 130});
+    info = uikit::MakeLabel(byAd, "Info", "Watch a short video to go on", 48, {});
+    ui::Image* ball = uikit::MakeImage(byAd, "Ball", nullptr, {}, {130, 130});
     byAd->AddBehaviour<OnShown>()->onShown = [ball, skin = GetRunAssets().skinDataSO] {
         ball->SetSprite(render::Art::Ball(skin->SkinIndex(), 0));
     };
-    ui::Button* watch =
-        uikit::MakeIconButton(byAd, "ContinueAdBtn", "WATCH AD", Icon::Video, {0, -60}, kWide, Palette::Green);
+    ui::Button* watch = uikit::MakeAdButton(byAd, "ContinueAdBtn", "CONTINUE", {}, kWide, Palette::Green);
     Bind(watch, ui, &GameUIController::OnContinueWithoutStarBtnClicked);
-    ui::Button* decline = TextButton(byAd, "NoThanksAdBtn", "NO THANKS", {0, -330});
+    ui::Button* decline = TextButton(byAd, "NoThanksAdBtn", "NO THANKS", {});
     Bind(decline, ui, &GameUIController::OnNoThanksBtnClicked);
     decline->Owner()->AddBehaviour<ui::BackKeyTarget>();
+    StackCard(byAd, {info->Owner(), ball->Owner(), watch->Owner(), decline->Owner()});
     ui->continueWithoutStarPanel = byAd;
 }
 
-void MakeFinishPanel(SceneObject* canvas, GameUIController* ui, gameplay::ScoreDataSO* score) {
+void MakeFinishPanel(SceneObject* canvas, GameUIController* ui, gameplay::ScoreDataSO* score,
+                     gameplay::NewBestWatch* watch) {
     SceneObject* panel = MakeCard(canvas, "FinishPanel", "GAME OVER", {880, 1160});
     uikit::MakeLabel(panel, "ScoreCaption", "SCORE", 44, {0, 330});
     ui::TextLabel* scoreText = uikit::MakeLabel(panel, "Score", "0", 130, {0, 230});
     scoreText->SetBold(true);
     ui::TextLabel* bestText = uikit::MakeLabel(panel, "Best", "", 44, {0, 120});
     bestText->SetColor(Palette::Star);
-    panel->AddBehaviour<OnShown>()->onShown = [score, scoreText, bestText] {
+    Confetti* confetti = MakeConfetti(panel, "Confetti", {0, 230});
+    panel->AddBehaviour<OnShown>()->onShown = [score, scoreText, bestText, confetti, watch] {
         scoreText->SetText(std::to_string(score->CurrentScore()));
-        bestText->SetText("BEST  " + std::to_string(score->BestScore()));
+        if (watch && watch->IsNewBest()) {
+            // The record fell in this run: the line says so and the panel celebrates.
+            bestText->SetText("NEW BEST!");
+            bestText->SetFontSize(64);
+            confetti->Burst();
+            Punch(bestText->Owner(), 1.25f, 0.5f);
+        } else {
+            bestText->SetText("BEST  " + std::to_string(score->BestScore()));
+            bestText->SetFontSize(44);
+        }
     };
-    ui::Button* earn =
-        uikit::MakeIconButton(panel, "ExtraStarBtn", "", Icon::Video, {0, -10}, kWide, Palette::Yellow);
+    ui::Button* earn = uikit::MakeAdButton(panel, "ExtraStarBtn", "", {0, -10}, kWide, Palette::Yellow);
     ui->rewardedEarnPrizeText = Caption(earn);
+    uikit::AddSignBefore(ui->rewardedEarnPrizeText.Get(), "+");
     ui->rewardedEarnBtn = earn;
     Bind(earn, ui, &GameUIController::OnRewardedEarnBtnClicked);
     Bind(uikit::MakeIconButton(panel, "RetryBtn", "RETRY", Icon::Retry, {0, -200}, kWide, Palette::Green), ui,
@@ -109,6 +124,7 @@ void MakeFinishPanel(SceneObject* canvas, GameUIController* ui, gameplay::ScoreD
     ui::Button* menu = uikit::MakeIconButton(panel, "MenuBtn", "MENU", Icon::Home, {0, -390}, kWide, Palette::Blue);
     Bind(menu, ui, &GameUIController::OnReturnMenuBtnClicked);
     menu->Owner()->AddBehaviour<ui::BackKeyTarget>();
+    confetti->transform().SetAsLastSibling();  // over the buttons
     ui->finishPanel = panel;
 }
 
@@ -189,7 +205,9 @@ void AddGameplayFlow(engine::Scene& scene) {
     ui->finishPanelBG = MakeDim(canvas, "FinishPanelBG", {0.05f, 0.05f, 0.08f, 0.88f})->Owner();
     MakePausePanel(canvas, ui);
     MakeContinueOffers(canvas, ui);
-    MakeFinishPanel(canvas, ui, run.scoreDataSO);
+    SceneObject* scoreKeeper = scene.Find("Score");
+    MakeFinishPanel(canvas, ui, run.scoreDataSO,
+                    scoreKeeper ? scoreKeeper->GetBehaviour<gameplay::NewBestWatch>() : nullptr);
     AddStarFlights(canvas, ui, balance);
     AddConnectionGate(scene);
 

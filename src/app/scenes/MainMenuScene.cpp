@@ -3,6 +3,7 @@
 #include "app/kit/LeaderboardPanel.h"
 #include "app/scenes/AnalyticsWiring.h"
 #include "app/rewards/RewardsScene.h"
+#include "app/scenes/BalanceCounter.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -57,14 +58,16 @@ SceneObject* MakeSafePanel(SceneObject* canvas, std::string name) {
     return panel;
 }
 
+// The best score and the star balance side by side under the title.
 void MakeBestScore(SceneObject* panel) {
-    uikit::MakeLabel(panel, "BestCaption", "BEST", 40, {0, 280});
-    ui::TextLabel* number = uikit::MakeLabel(panel, "BestScore", "0", 72, {0, 215});
+    uikit::MakeLabel(panel, "BestCaption", "BEST", 40, {-170, 280}, {300, 0});
+    ui::TextLabel* number = uikit::MakeLabel(panel, "BestScore", "0", 72, {-170, 215}, {300, 0});
     number->SetBold(true);
     number->SetColor(Palette::Star);
     auto* best = number->Owner()->AddBehaviour<gameplay::BestScoreView>();
     best->scoreDataSO = GetRunAssets().scoreDataSO;
     best->scoreText = number;
+    MakeBalanceCounter(panel, {160, 240}, {340, 100});
 }
 
 void MakeMenuPanel(SceneObject* canvas, MenuUIController* menu) {

@@ -36,4 +36,36 @@ void PressIn::Update() {
 
 void PressIn::OnDisable() { transform().SetLocalScale(size_); }
 
+void PopToast::Awake() {
+    size_ = transform().LocalScale();
+    group_ = GetBehaviour<ui::CanvasGroup>();
+    if (!group_) group_ = Owner()->AddBehaviour<ui::CanvasGroup>();
+    group_->SetInteractable(false);
+    group_->SetBlocksRaycasts(false);
+}
+
+void PopToast::Play() {
+    show_.Kill();
+    Owner()->SetActive(true);
+    group_->SetAlpha(1);
+    transform().SetLocalScale(size_ * from);
+    show_ = tween::Sequence::Create();
+    show_.Append(tween::Tween::Scale(transform(), size_, popSeconds).SetEase(tween::Ease::OutBack))
+        .AppendInterval(holdSeconds)
+        .Append(tween::Tween::To([g = group_] { return g->Alpha(); }, [g = group_](float a) { g->SetAlpha(a); }, 0.f,
+                                 fadeSeconds))
+        .AppendCallback([this] { Owner()->SetActive(false); });
+    show_.SetUpdate(true).SetTarget(static_cast<const engine::Object*>(this));
+}
+
+void Punch(engine::SceneObject* object, float amount, float seconds) {
+    engine::Transform& t = object->transform();
+    tween::Tweens::Kill(&t, true);  // a pulse under way ends at the rest size first
+    const float rest = t.LocalScale().x;
+    tween::Tween::Scale(t, rest * amount, seconds / 2)
+        .SetEase(tween::Ease::OutSine)
+        .SetLoops(2, tween::LoopType::Yoyo)
+        .SetUpdate(true);
+}
+
 }  // namespace app

@@ -4,6 +4,9 @@
 // steps are bounded, so a slow first frame does not swallow it), and buttons that sink while held.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/NonOwning.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 
 namespace app {
 
@@ -38,5 +41,27 @@ public:
 private:
     engine::Vector3 size_{1, 1, 1};
 };
+
+// A short moment on screen: Play shows the object, pops it in from `from` times its size, holds
+// it and fades it out, then hides it again. Real time; Play during a play starts over.
+class PopToast : public engine::Behaviour {
+public:
+    float from = 0.4f;
+    float popSeconds = 0.35f;
+    float holdSeconds = 1.1f;
+    float fadeSeconds = 0.4f;
+
+    void Awake() override;
+    void Play();
+    bool Playing() const { return show_.IsActive(); }
+
+private:
+    NonOwning<ui::CanvasGroup*> group_ = nullptr;
+    engine::Vector3 size_{1, 1, 1};
+    tween::Sequence show_;
+};
+
+// Pulses its object once: up to `amount` times its size and back (real time).
+void Punch(engine::SceneObject* object, float amount = 1.15f, float seconds = 0.3f);
 
 }  // namespace app

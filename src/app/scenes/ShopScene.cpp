@@ -3,7 +3,9 @@
 #include "app/gameplay/Listen.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/BalanceCounter.h"
+#include "app/scenes/Confetti.h"
 #include "app/scenes/ConnectionGate.h"
+#include "app/scenes/Motion.h"
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/SceneBuilders.h"
 #include "app/scenes/UiKit.h"
@@ -89,6 +91,24 @@ SceneObject* MakeGrid(SceneObject* canvas) {
     return content;
 }
 
+// A new skin: confetti out of its card, the card pulses and a line says so.
+void AddUnlockCelebration(SceneObject* canvas, meta::ShopUIController* shop) {
+    ui::TextLabel* line = uikit::MakeLabel(canvas, "NewSkin", "NEW SKIN!", 80, {0, 520});
+    line->SetBold(true);
+    line->SetColor(Palette::Star);
+    auto* toast = line->Owner()->AddBehaviour<PopToast>();
+    line->Owner()->SetActive(false);
+    Confetti* confetti = MakeConfetti(canvas, "Confetti");
+    shop->onItemUnlocked.AddConfigured(confetti, [shop, confetti, toast](int index) {
+        ShopItemView* view = shop->shopItemsViews[static_cast<size_t>(index)].Get();
+        if (!view) return;
+        confetti->transform().SetPosition(view->transform().Position());
+        confetti->Burst();
+        Punch(view->Owner(), 1.12f, 0.35f);
+        toast->Play();
+    });
+}
+
 }  // namespace
 
 void BuildShopScene(engine::Scene& scene) {
@@ -124,6 +144,8 @@ void BuildShopScene(engine::Scene& scene) {
     auto* onBuyed = SceneObject::Create("onBuyedItem", listeners)->AddBehaviour<Norra::Toolbox::IntGameEventListener>();
     onBuyed->events = {meta.onBuyedItem};
     onBuyed->response.AddConfigured(currency, [currency](int difference) { currency->ChangeStarAmount(difference); });
+
+    AddUnlockCelebration(canvas, shop);
 
     ui::Button* back = uikit::MakeIconButton(canvas, "ShopBackBtn", "BACK", Icon::Back, {0, -800}, {600, 140},
                                              Palette::Blue);

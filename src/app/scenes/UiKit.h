@@ -41,5 +41,16 @@ ui::Button* MakeButton(SceneObject* parent, std::string name, std::string captio
 // The same with an icon left of the caption; the icon's image is returned through `icon`.
 ui::Button* MakeIconButton(SceneObject* parent, std::string name, std::string caption, render::Icon picture,
                            Vector2 position, Vector2 size, engine::Color color, ui::Image** icon = nullptr);
+// A button that shows a rewarded ad: the video icon, the caption naming what the ad gives, and
+// the "AD" mark on its corner.
+ui::Button* MakeAdButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,
+                         engine::Color color);
+// Puts `sign` right before the text of `label` (a centred one-line label), keeping it there as
+// the text changes; for a sign that the label's own text does not carry.
+ui::TextLabel* AddSignBefore(ui::TextLabel* label, std::string sign);
+// The inline star of a caption on a light button: one flat colour, dark, where the gold one fades.
+render::SpritePtr CaptionStar();
+// Counts real time while `notice` is shown and hides it once it has been up for `seconds`.
+void HideAfter(SceneObject* notice, float& shownFor, float seconds);
 
 }  // namespace app::uikit

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/gameplay/Listen.h"
+#include "app/scenes/Confetti.h"
 #include "app/scenes/ConnectionGate.h"
 #include "app/scenes/FlowAssets.h"
 #include "app/scenes/BalanceCounter.h"
@@ -33,6 +34,8 @@ constexpr float kWheelSide = 780;
 constexpr Vector2 kWheelCentre{0, 120};
 constexpr float kPrizeSeconds = 2;
 constexpr int kPrizeStars = 16;
+constexpr float kHubSide = 150;
+constexpr float kCountSeconds = 1.6f;  // about the stars' flight
 
 // Sector i, in picture pixels (y down, angles clockwise), is centred 45 i degrees anticlockwise
 // of the top.
@@ -60,8 +63,6 @@ render::SpritePtr WheelSprite() {
             // Pegs on the rim between the sectors.
             p.Fill(render::sdf::Circle({c + (r - 11) * std::cos(a), c + (r - 11) * std::sin(a)}, 6), Palette::Text);
         }
-        p.Fill(render::sdf::Circle({c, c}, 58), Palette::Background);
-        p.Fill(render::sdf::Ring({c, c}, 46, 58), Palette::Star);
         return render::Sprite::Create(texture, 100);
     }();
     return sprite;
@@ -79,10 +80,32 @@ render::SpritePtr PointerSprite() {
     return sprite;
 }
 
-// Both pictures are made once, by whichever thread comes first (the others wait for it).
+// The cap on the wheel's axle: a gold rim, a raised face and a star; it stays still as the wheel turns.
+render::SpritePtr HubSprite() {
+    static render::SpritePtr sprite = [] {
+        auto texture = std::make_shared<render::Texture>(160, 160, "WheelHub");
+        render::Painter p(*texture);
+        const Vector2 c{80, 80};
+        p.Glow(render::sdf::Circle({80, 86}, 66), Color(0, 0, 0, 0.45f), 10);
+        p.Fill(render::sdf::Circle(c, 70), render::Darker(Palette::Star, 0.3f));
+        p.Fill(render::sdf::Circle(c, 62), [=](Vector2 at) {
+            return render::Mix(render::Lighter(Palette::Star, 0.3f), render::Darker(Palette::Star, 0.1f), (at.y - 18) / 124);
+        });
+        p.Fill(render::sdf::Circle(c, 48), [=](Vector2 at) {
+            return render::Mix(render::Lighter(Palette::Panel, 0.25f), Palette::Panel, (at.y - 32) / 96);
+        });
+        p.Fill(render::sdf::Polygon(render::StarPoints({80, 82}, 32, 14)), Palette::Star);
+        p.Glow(render::sdf::Circle({62, 52}, 6), Color(1, 1, 1, 0.5f), 8);
+        return render::Sprite::Create(texture, 100);
+    }();
+    return sprite;
+}
+
+// The pictures are made once, by whichever thread comes first (the others wait for it).
 void PaintWheel() {
     WheelSprite();
     PointerSprite();
+    HubSprite();
 }
 
 // The stars of each sector, upright when the sector is under the pointer.
@@ -100,6 +123,7 @@ void WriteSectorStars(SceneObject* wheel) {
                                                 {200, 80});
         label->SetBold(true);
         label->SetColor(Palette::Background);
+        label->sprites = {uikit::CaptionStar()};  // dark like the number: the gold star fades on gold
     }
 }
 
@@ -135,6 +159,7 @@ meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     meta::StarAmountView* counter = MakeBalanceCounter(panel, {0, 650});
     ui::Image* wheel = uikit::MakeImage(panel, "Wheel", WheelSprite(), kWheelCentre, {kWheelSide, kWheelSide});
     WriteSectorStars(wheel->Owner());
+    uikit::MakeImage(panel, "Hub", HubSprite(), kWheelCentre, {kHubSide, kHubSide});
     uikit::MakeImage(panel, "Pointer", PointerSprite(), {0, kWheelCentre.y + kWheelSide / 2 - 10}, {96, 120});
 
     auto* spin = panel->AddBehaviour<meta::SpinController>();
@@ -145,13 +170,18 @@ meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     spin->spinDataSO = meta.spinDataSO;
     spin->onClickedButton = GetFlowAssets().onClickedButton;
     spin->spinCircle = wheel->Owner();
-    ui::Button* button = uikit::MakeIconButton(panel, "WheelSpinBtn", "SPIN", render::Icon::Video, {0, -420},
-                                               {600, 160}, Palette::Green);
+    ui::Button* button = uikit::MakeAdButton(panel, "WheelSpinBtn", "SPIN", {0, -420}, {600, 160}, Palette::Green);
     button->onClick.AddConfigured(spin, [spin] { spin->OnStartSpinBtnClicked(); });
     spin->spinBtn = button;
     spin->prizePopUp = MakePrizePopUp(panel, spin);
-    // The prize's stars fly from the popup into the balance.
+    // The prize bursts into confetti and its stars fly from the popup into the balance, which
+    // counts up as they land and pulses with each.
     auto* flight = AddStarFlight(panel, spin->prizePopUpText->Owner(), counter->Owner(), kPrizeStars);
+    flight->data.spawnParticle = MakeConfettiTemplate(flight->Owner());
+    flight->data.particleDestroyDelay = 1.8f;
+    flight->data.isOnArriveEnabled = true;
+    flight->onInstanceArrive.AddConfigured(counter, [pill = counter->Owner()] { Punch(pill, 1.08f, 0.12f); });
+    counter->animDuration = kCountSeconds;
     spin->prizePopUp->AddBehaviour<OnShown>()->onShown = [flight] { flight->Begin(); };
     AddConnectionGate(*panel->GetScene());
     return spin;

@@ -108,6 +108,7 @@ void ShopUIController::Unlock(int index) {
     emojiDataSO->SetUnlockedEmojiAmount(emojiDataSO->UnlockedEmojiAmount() + 1);
     if (onBuyedItem) onBuyedItem->Invoke(-item.Price);
     Log::Info("Buyed Item!");
+    onItemUnlocked.Invoke(index);
 }
 
 void ShopUIController::OnReturnMenuBtnClicked() {

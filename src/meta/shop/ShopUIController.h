@@ -14,6 +14,7 @@
 #include "meta/shop/ShopDataSO.h"
 #include "meta/shop/ShopItemView.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Response.h"
 #include "toolbox/events/BaseGameEvent.h"
 #include "toolbox/events/GameEvent.h"
 
@@ -30,6 +31,8 @@ public:
     NonOwning<Norra::Toolbox::GameEvent*> onClickedButton = nullptr;
     NonOwning<Norra::Toolbox::IntGameEvent*> onBuyedItem = nullptr;
     std::vector<engine::Ref<ShopItemView>> shopItemsViews;
+    // After an item is unlocked (bought or earned by an ad), with its position.
+    engine::Response<int> onItemUnlocked;
 
     // Repairs a damaged item record, then gives every view its item and look.
     void Start() override;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <set>
 
 #include "platform/engine/Log.h"
@@ -48,9 +50,13 @@ void ReleaseUpload(Texture::Upload& upload) {
     upload = {};
 }
 
-Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync)
-    : id_(nextBackendId++), renderer_(renderer), surface_(surface), vsync_(vsync) {
+Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync)
+    : id_(nextBackendId++), renderer_(renderer), surface_(surface), window_(window), vsync_(vsync) {
     LiveBackends().insert(id_);
+    if (!renderer_) {
+        name_ = "software";
+        return;
+    }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) name_ = info.name;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -59,9 +65,22 @@ Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync)
 Backend::~Backend() {
     // Destroying the renderer frees its textures; copies that point at them become stale.
     LiveBackends().erase(id_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
+
+namespace {
+
+// The surface's pixels as a target, when they are 32-bit with a byte per colour.
+std::optional<PixelTarget> TargetOf(SDL_Surface* s) {
+    if (!s || !s->pixels || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4) return std::nullopt;
+    const SDL_PixelFormat& f = *s->format;
+    for (auto [mask, shift] : {std::pair{f.Rmask, f.Rshift}, {f.Gmask, f.Gshift}, {f.Bmask, f.Bshift}})
+        if (mask != 0xffu << shift || shift % 8 != 0) return std::nullopt;
+    return PixelTarget{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, f.Rshift, f.Gshift, f.Bshift, f.Amask};
+}
+
+}  // namespace
 
 std::unique_ptr<Backend> Backend::ForWindow(SDL_Window* window, bool software, bool vsync) {
     Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -72,6 +91,7 @@ std::unique_ptr<Backend> Backend::ForWindow(SDL_Window* window, bool software, b
         // The window's own surface, not one that SDL would back with OpenGL: loading a GL
         // driver costs a tenth of a second and much memory for nothing here.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (TargetOf(SDL_GetWindowSurface(window))) return std::unique_ptr<Backend>(new Backend(nullptr, nullptr, window, false));
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         vsyncFlag = 0;
     }
@@ -81,28 +101,36 @@ std::unique_ptr<Backend> Backend::ForWindow(SDL_Window* window, bool software, b
     }
     SDL_RendererInfo info{};
     bool hasVsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    return std::unique_ptr<Backend>(new Backend(renderer, nullptr, hasVsync && vsyncFlag));
+    return std::unique_ptr<Backend>(new Backend(renderer, nullptr, window, hasVsync && vsyncFlag));
 }
 
 std::unique_ptr<Backend> Backend::Offscreen(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
+    if (!surface || !TargetOf(surface)) {
         engine::Log::Error(std::string("[Render] No off-screen surface: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        engine::Log::Error(std::string("[Render] No software renderer: ") + SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return std::unique_ptr<Backend>(new Backend(renderer, surface, false));
+    return std::unique_ptr<Backend>(new Backend(nullptr, surface, nullptr, false));
 }
 
 Viewport Backend::BeginFrame(engine::Color background) {
+    if (renderer_) return BeginRendererFrame(background);
+    target_ = TargetOf(surface_ ? surface_ : SDL_GetWindowSurface(window_)).value_or(PixelTarget{});
+    viewport_ = surface_ ? Viewport{0, 0, target_.width, target_.height} : Letterbox(target_.width, target_.height);
+    Color32 bg = Color32::From(background);
+    bg.a = 255;
+    if (viewport_.width != target_.width || viewport_.height != target_.height)
+        FillRect(target_, {0, 0, target_.width, target_.height}, Color32{0, 0, 0, 255});
+    FillRect(target_, {viewport_.x, viewport_.y, viewport_.width, viewport_.height}, bg);
+    return viewport_;
+}
+
+Viewport Backend::BeginRendererFrame(engine::Color background) {
+
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    viewport_ = surface_ ? Viewport{0, 0, w, h} : Letterbox(w, h);
+    viewport_ = Letterbox(w, h);
     bool bars = viewport_.width != w || viewport_.height != h;
     Color32 bg = Color32::From(background);
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -143,10 +171,26 @@ void* Backend::TextureFor(const Texture& texture) {
 }
 
 void Backend::Submit(const DrawList& list) {
+    if (!renderer_) {
+        if (!target_.pixels) return;
+        const ClipRect whole{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+        for (const DrawBatch& batch : list.Batches()) {
+            ClipRect clip = whole;
+            if (batch.clip) {
+                int x0 = std::max(whole.x, whole.x + batch.clip->x), y0 = std::max(whole.y, whole.y + batch.clip->y);
+                int x1 = std::min(whole.x + whole.width, whole.x + batch.clip->x + batch.clip->width);
+                int y1 = std::min(whole.y + whole.height, whole.y + batch.clip->y + batch.clip->height);
+                clip = {x0, y0, x1 - x0, y1 - y0};
+            }
+            DrawTriangles(target_, viewport_.x, viewport_.y, clip, list.Vertices().data(),
+                          list.Indices().data() + batch.firstIndex, batch.indexCount, batch.texture);
+        }
+        return;
+    }
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
     int vertexCount = static_cast<int>(list.Vertices().size());
     for (const DrawBatch& batch : list.Batches()) {
-        if (batch.indexCount == 0) continue;
+        if (batch.indexCount == 0 && !batch.copyTo) continue;
         if (batch.clip) {
             if (batch.clip->width <= 0 || batch.clip->height <= 0) continue;
             SDL_Rect r{batch.clip->x, batch.clip->y, batch.clip->width, batch.clip->height};
@@ -155,6 +199,15 @@ void Backend::Submit(const DrawList& list) {
             SDL_RenderSetClipRect(renderer_, nullptr);
         }
         auto* texture = batch.texture ? static_cast<SDL_Texture*>(TextureFor(*batch.texture)) : nullptr;
+        if (batch.copyTo) {
+            if (!texture) continue;
+            // A plain copy: in software a blended or triangle-drawn picture of this size costs milliseconds.
+            SDL_Rect to{batch.copyTo->x, batch.copyTo->y, batch.copyTo->width, batch.copyTo->height};
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, texture, nullptr, &to);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            continue;
+        }
         SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, list.Indices().data() + batch.firstIndex,
                            batch.indexCount);
     }
@@ -166,6 +219,14 @@ Image Backend::ReadPixels() const {
     image.width = viewport_.width;
     image.height = viewport_.height;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    if (!renderer_) {
+        if (!target_.pixels) return image;
+        for (int y = 0; y < image.height; ++y) {
+            const uint32_t* row = target_.pixels + static_cast<size_t>(y + viewport_.y) * target_.pitch + viewport_.x;
+            for (int x = 0; x < image.width; ++x) image.pixels[static_cast<size_t>(y) * image.width + x] = target_.Unpack(row[x]);
+        }
+        return image;
+    }
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
                              image.width * static_cast<int>(sizeof(Color32))) != 0)
         engine::Log::Error(std::string("[Render] Cannot read the picture back: ") + SDL_GetError());
@@ -173,8 +234,33 @@ Image Backend::ReadPixels() const {
     return image;
 }
 
+std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return std::nullopt;
+    std::optional<Image> image;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        Submit(list);
+        image.emplace();
+        image->width = width;
+        image->height = height;
+        image->pixels.resize(static_cast<size_t>(width) * height);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels.data(),
+                                 width * static_cast<int>(sizeof(Color32))) != 0)
+            image.reset();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_Rect rect{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+        SDL_RenderSetViewport(renderer_, &rect);
+    }
+    SDL_DestroyTexture(target);
+    return image;
+}
+
 void Backend::Present() {
-    if (!surface_) SDL_RenderPresent(renderer_);
+    if (renderer_) SDL_RenderPresent(renderer_);
+    else if (window_ && target_.pixels) SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace render

@@ -1,15 +1,18 @@
 #pragma once
-// Drawing with SDL's renderer: a window's renderer (hardware, or software as a fallback) or a
-// software renderer on a memory surface for off-screen frames. The picture is drawn into a
-// viewport that keeps the portrait proportion of the reference screen; the rest is black.
+// Drawing a frame: with SDL's hardware renderer for a window, or in software straight into the
+// window's surface or a memory surface for off-screen frames (Raster.h; SDL's own software
+// renderer only where the surface has no 32-bit format). The picture is drawn into a viewport
+// that keeps the portrait proportion of the reference screen; the rest is black.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Math.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Image.h"
+#include "platform/render/Raster.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -43,16 +46,23 @@ public:
     void Submit(const DrawList& list);
     // The viewport's pixels as they are now.
     Image ReadPixels() const;
+    // Draws `list` on a clear picture of `width` x `height` of this renderer (so the textures it
+    // uses stay uploaded here) and reads it back; the frame being drawn is left as it was. Empty
+    // when the renderer cannot draw off its target.
+    std::optional<Image> DrawToImage(const DrawList& list, int width, int height);
     void Present();
 
 private:
-    Backend(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync);
+    Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync);
     void* TextureFor(const Texture& texture);
+    Viewport BeginRendererFrame(engine::Color background);
 
     uint64_t id_;
-    SDL_Renderer* renderer_;  // owned: destroyed in the destructor
+    SDL_Renderer* renderer_;  // owned: destroyed in the destructor; null when drawing in software
     SDL_Surface* surface_;  // owned, off-screen only: freed in the destructor
+    SDL_Window* window_;  // drawn through its surface when there is no renderer
     bool vsync_;
+    PixelTarget target_;  // this frame's pixels when drawing in software
     std::string name_;
     Viewport viewport_;
 };

@@ -70,8 +70,7 @@ Font::Font(TTF_Font* reference, std::filesystem::path file) : reference_(referen
 Font::~Font() {
     // Fonts live until the process ends; SDL_ttf may already be shut down by then.
     if (!TTF_WasInit()) return;
-    for (auto& [size, atlas] : atlases_)
-        if (atlas.font) TTF_CloseFont(atlas.font);
+    if (raster_) TTF_CloseFont(raster_);
     if (reference_) TTF_CloseFont(reference_);
 }
 
@@ -116,19 +115,24 @@ void Font::Trim() {
             if (it->second.lastFrame < frame_ && (oldest == atlases_.end() || it->second.lastFrame < oldest->second.lastFrame))
                 oldest = it;
         if (oldest == atlases_.end()) return;  // every set is on the screen now
-        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
         atlases_.erase(oldest);
     }
 }
 
 GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
-    if (!atlas.font) {
-        atlas.font = TTF_OpenFont(file_.c_str(), pixelSize);
-        if (atlas.font) TTF_SetFontHinting(atlas.font, TTF_HINTING_LIGHT);
-    }
     GlyphImage image;
-    if (!atlas.font) return image;
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(atlas.font, c, SDL_Color{255, 255, 255, 255});
+    if (!raster_) {
+        raster_ = TTF_OpenFont(file_.c_str(), pixelSize);
+        if (!raster_) return image;
+        TTF_SetFontHinting(raster_, TTF_HINTING_LIGHT);
+        rasterSize_ = pixelSize;
+    }
+    if (rasterSize_ != pixelSize) {
+        if (TTF_SetFontSize(raster_, pixelSize) != 0) return image;
+        rasterSize_ = pixelSize;
+    }
+    TTF_Font* font = raster_;
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255});
     if (!raw) return image;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
@@ -163,11 +167,11 @@ GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
             for (int x = 0; x < w; ++x)
                 pixels[static_cast<size_t>(atlas.y + y) * kPageSize + atlas.x + x] = {255, 255, 255, alphaAt(x0 + x, y0 + y)};
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        TTF_GlyphMetrics32(atlas.font, c, &minx, &maxx, &miny, &maxy, &advance);
+        TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance);
         image.texture = &page;
         image.rect = {static_cast<float>(atlas.x), static_cast<float>(atlas.y), static_cast<float>(w), static_cast<float>(h)};
         image.left = static_cast<float>(std::min(0, minx) + x0);
-        image.top = static_cast<float>(TTF_FontAscent(atlas.font) - y0);
+        image.top = static_cast<float>(TTF_FontAscent(font) - y0);
         atlas.x += w + 1;
         atlas.rowHeight = std::max(atlas.rowHeight, h);
     }

@@ -68,7 +68,6 @@ private:
     struct Atlas {
         std::vector<std::shared_ptr<Texture>> pages;
         int x = 0, y = 0, rowHeight = 0;
-        TTF_Font* font = nullptr;  // owned: closed with the font
         std::unordered_map<char32_t, GlyphImage> glyphs;
         unsigned long long lastFrame = 0;
     };
@@ -79,6 +78,8 @@ private:
     static inline unsigned long long frame_ = 1;
 
     TTF_Font* reference_;  // owned: closed in the destructor
+    TTF_Font* raster_ = nullptr;  // owned: glyph pictures, set to each set's size in turn
+    int rasterSize_ = 0;
     std::filesystem::path file_;
     float ascender_ = 0.8f, descender_ = -0.2f, lineHeight_ = 1.17f;
     std::unordered_map<char32_t, GlyphMetrics> metrics_;

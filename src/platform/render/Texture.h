@@ -36,6 +36,8 @@ public:
     Color32 GetPixel(int x, int y) const { return Storage()[static_cast<size_t>(y) * width_ + x]; }
     void SetPixel(int x, int y, Color32 c) { EditPixels()[static_cast<size_t>(y) * width_ + x] = c; }
     std::vector<Color32>& EditPixels() { ++version_; return Storage(); }
+    // False while the texture was never painted (it is all clear).
+    bool HasPixels() const { return !pixels_.empty(); }
     // Changes with every edit, so renderers know to upload again.
     uint64_t Version() const { return version_; }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,7 +12,9 @@
 #include "app/kit/KitAssets.h"
 #include "toolbox/leaderboard/FakeLeaderboardManager.h"
 #include "toolbox/resources/InventoryService.h"
+#include "app/scenes/Confetti.h"
 #include "app/scenes/WheelPanel.h"
+#include "meta/flow/GameUIController.h"
 #include "meta/wheel/SpinController.h"
 #include "platform/engine/Random.h"
 #include "app/gameplay/GameplayScene.h"
@@ -280,6 +284,9 @@ TEST_F(AppFlow, RunContinueRetryShopAndWheel) {
     ASSERT_GE(stars, 50);
     PressThroughAds("ShopItem1");
     EXPECT_EQ(meta.currencyDataSO->StarAmount(), stars - 50);
+    engine::Scene* shop = SceneManager::GetSceneByPath(app::ShopScenePath);
+    EXPECT_TRUE(shop->Find("Canvas/Confetti")->GetBehaviour<app::Confetti>()->Playing());  // a new skin celebrates
+    EXPECT_TRUE(shop->Find("Canvas/NewSkin")->ActiveSelf());
     EXPECT_TRUE(meta.shopDataSO->ShopItemArray()[1].IsUnlocked);
     EXPECT_EQ(app::GetRunAssets().skinDataSO->SkinIndex(), 0);
     PressThroughAds("ShopItem1");
@@ -340,19 +347,25 @@ TEST_F(AppFlow, MenuLeaderboardKeepsItsPlayersAndMovesOnDaily) {
 }
 
 // Every control of every screen stays above the banner's strip, in the window the game opens and
-// in the smallest one it allows (on the desktop device's density).
+// in the smallest one it allows (on the desktop device's density); on a device with a notch and a
+// gesture bar the menu's panels also keep below the notch.
 TEST_F(AppFlow, EveryControlStaysClearOfTheBanner) {
     struct Size {
         int width, height;
+        engine::ScreenCutout cutout;
     };
-    for (const Size size : {Size{540, 960}, Size{270, 480}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    for (const Size size : {Size{540, 960, {}}, Size{270, 480, {}}, Size{540, 960, {48, 24, 0, 0, 180, 36}}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " notch " +
+                     std::to_string(size.cutout.top));
         run.Restart();
         opened.clear();
         engine::Screen::State().width = size.width;
         engine::Screen::State().height = size.height;
         engine::Screen::State().dpi = 420;
+        engine::Screen::State().cutout = size.cutout;
+        engine::Screen::State().safeArea = engine::Screen::SafeAreaOf(size.width, size.height, size.cutout);
         const float banner = ads::BannerHeight::Get();
+        const float safeTop = engine::Screen::SafeArea().yMax();
         std::vector<std::string> checked;
         // The lowest edge of each shown control of the game's own canvases (not the SDK stand-ins').
         auto expectClear = [&](const std::string& screen) {
@@ -368,9 +381,12 @@ TEST_F(AppFlow, EveryControlStaysClearOfTheBanner) {
                         if (!button->IsActiveAndEnabled()) continue;
                         engine::Vector3 corners[4];
                         ui::RectTransform::Of(button->Owner())->GetWorldCorners(corners);
-                        float bottom = corners[0].y;
-                        for (const auto& c : corners) bottom = std::min(bottom, c.y);
+                        float bottom = corners[0].y, top = corners[0].y;
+                        for (const auto& c : corners) bottom = std::min(bottom, c.y), top = std::max(top, c.y);
                         EXPECT_GE(bottom, banner - 0.5f) << screen << ": " << button->Owner()->Name();
+                        if (path == app::MainMenuScenePath) {
+                            EXPECT_LE(top, safeTop + 0.5f) << screen << ": " << button->Owner()->Name();
+                        }
                         checked.push_back(button->Owner()->Name());
                     }
                 }
@@ -488,9 +504,16 @@ TEST_F(AppFlow, TheWheelPaysTheSectorUnderThePointer) {
         }
         EXPECT_EQ(meta.currencyDataSO->StarAmount() - before, app::WheelSectorStars()[static_cast<size_t>(top)])
             << "resting at " << spin->FinalAngle();
+        // The label under the pointer reads upright.
+        const float z = spin->spinCircle->Find("Sector" + std::to_string(top))->transform().EulerAngles().z;
+        EXPECT_NEAR(std::remainder(z, 360.f), 0.f, 3.f) << "sector " << top;
         paid.insert(top);
     }
     EXPECT_EQ(paid.size(), app::WheelSectorAngles().size());  // every sector came up
+    // The balance counts up to the true balance once the stars have landed.
+    run.AdvanceSeconds(2);
+    EXPECT_EQ(panel->Find("Balance/StarAmount")->GetBehaviour<ui::TextLabel>()->Text(),
+              "<sprite=0>  " + std::to_string(meta.currencyDataSO->StarAmount()));
 }
 
 }  // namespace
@@ -520,4 +543,80 @@ TEST_F(AppFlow, ATapWhileAPanelFadesInStartsNoAd) {
     Press("ContinueAdBtn");
     run.Step(2);
     EXPECT_TRUE(AdShown());
+}
+
+// A continue offer stands alone on its card: its parts follow each other at one spacing from the
+// title down, and the card ends under the last one, with no room kept for the other offer.
+TEST_F(AppFlow, EachContinueOfferFillsItsCardWithoutAGap) {
+    StartApp();
+    StepUntil(MenuInteractive);
+    Press("PlayBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    auto* ui = SceneManager::GetSceneByPath(app::GameplayScenePath)
+                   ->Find("PanelsCanvas")
+                   ->GetBehaviour<gameplay::GameUIController>();
+    for (engine::SceneObject* card : {ui->continueWithStarPanel.Get(), ui->continueWithoutStarPanel.Get()}) {
+        SCOPED_TRACE(card->Name());
+        card->SetActive(true);
+        run.AdvanceSeconds(0.5);
+        struct Span {
+            float top, bottom;
+        };
+        std::vector<Span> parts;
+        for (int i = 0; i < card->ChildCount(); ++i) {
+            auto* rect = ui::RectTransform::Of(card->GetChild(i));
+            const float y = rect->AnchoredPosition().y, h = rect->SizeDelta().y;
+            parts.push_back({y + h / 2, y - h / 2});
+        }
+        std::sort(parts.begin(), parts.end(), [](Span a, Span b) { return a.top > b.top; });
+        ASSERT_GE(parts.size(), 4u);
+        const float half = ui::RectTransform::Of(card)->SizeDelta().y / 2;
+        EXPECT_LE(half - parts.front().top, 80.f);
+        for (size_t i = 1; i < parts.size(); ++i) EXPECT_LE(parts[i - 1].bottom - parts[i].top, 50.f) << "gap " << i;
+        EXPECT_LE(parts.back().bottom + half, 80.f);
+        card->SetActive(false);
+    }
+}
+
+// A six-digit balance keeps its star beside the number, on one line inside its pill, in the menu
+// and on the run's smaller pill.
+TEST_F(AppFlow, ASixDigitBalanceStaysOnOneLineInItsPill) {
+    StartApp();
+    StepUntil(MenuInteractive);
+    app::GetMetaAssets().currencyDataSO->SetStarAmount(987654);
+    auto check = [this](engine::Scene* scene, const char* path) {
+        SCOPED_TRACE(path);
+        run.AdvanceSeconds(1.2);  // the counter has rolled to the balance
+        engine::SceneObject* pill = scene->Find(path);
+        ASSERT_NE(pill, nullptr);
+        auto* label = pill->Find("StarAmount")->GetBehaviour<ui::TextLabel>();
+        EXPECT_EQ(label->Text(), "<sprite=0>  987654");
+        EXPECT_EQ(label->GetTextInfo().lineCount, 1);
+        EXPECT_LE(label->TextBounds().width, ui::RectTransform::Of(pill)->SizeDelta().x - 20);
+    };
+    check(SceneManager::GetSceneByPath(app::MainMenuScenePath), "Canvas/MenuPanel/Balance");
+    Press("PlayBtn");
+    StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered(); });
+    check(SceneManager::GetSceneByPath(app::GameplayScenePath), "PanelsCanvas/Balance");
+}
+
+// The finish panel of a run that beat the record it began with says NEW BEST and celebrates; the
+// next run, which only ties the new record, shows the best score.
+TEST_F(AppFlow, TheFinishPanelCelebratesARecordOnlyWhenItFell) {
+    StartApp();
+    StepUntil(MenuInteractive);
+    app::GetRunAssets().scoreDataSO->SetBestScore(1);
+    for (const bool beaten : {true, false}) {
+        SCOPED_TRACE(beaten ? "beaten" : "tied");
+        Press(beaten ? "PlayBtn" : "RetryBtn");
+        StepUntil([] { return Loaded(app::GameplayScenePath) && !Covered() && Shown("PauseBtn"); });
+        for (int star = 0; star < 2; ++star) app::GetRunAssets().onStarCollected->Invoke();
+        LoseARun();
+        PressThroughAds(Shown("NoThanksAdBtn") ? "NoThanksAdBtn" : "NoThanksStarBtn");
+        ASSERT_TRUE(Shown("RetryBtn"));
+        engine::SceneObject* panel = SceneManager::GetSceneByPath(app::GameplayScenePath)->Find("PanelsCanvas/FinishPanel");
+        EXPECT_EQ(panel->Find("Best")->GetBehaviour<ui::TextLabel>()->Text(), beaten ? "NEW BEST!" : "BEST  2");
+        EXPECT_EQ(panel->Find("Confetti")->GetBehaviour<app::Confetti>()->Playing(), beaten);
+        run.AdvanceSeconds(0.4);
+    }
 }

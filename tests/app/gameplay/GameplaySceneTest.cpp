@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "TestSupport.h"
 #include "app/bot/Bot.h"
@@ -16,6 +17,7 @@
 #include "gameplay/field/ObstacleSpawn.h"
 #include "gameplay/motion/ScalingAnim.h"
 #include "gameplay/motion/SimpleTurningAnim.h"
+#include "gameplay/score/NewBestWatch.h"
 #include "gameplay/score/ScoreView.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Random.h"
@@ -27,6 +29,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Presentation.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextLabel.h"
 
 using engine::SceneObject;
 
@@ -97,6 +100,31 @@ TEST_F(GameplaySceneTest, TheFieldStartsWithAChangerAndAnObstacleAndTheBallWaits
     EXPECT_TRUE(Ball()->CanMove());
     EXPECT_GT(Ball()->transform().Position().y, y + 0.5f);
     EXPECT_FALSE(Scene()->Find("Canvas/TapHint")->ActiveSelf());
+}
+
+// The one rule shows on the player's first run only: it goes with the first tap, and neither the
+// next run nor the next start of the game shows it again.
+TEST_F(GameplaySceneTest, TheColourRuleShowsOnTheFirstRunUntilItsFirstTapAndNeverAgain) {
+    auto ruleShown = [this] { return Scene()->Find("Canvas/RuleHint")->ActiveSelf(); };
+    run.Step(2);
+    ASSERT_TRUE(ruleShown());
+    EXPECT_EQ(Scene()->Find("Canvas/RuleHint")->GetBehaviour<ui::TextLabel>()->Text(), "Pass through your own colour");
+    run.AdvanceSeconds(1);
+    EXPECT_TRUE(ruleShown());  // waiting does not take it away
+    Tap();
+    run.Step(2);
+    EXPECT_FALSE(ruleShown());
+
+    Reload();
+    run.Step(2);
+    EXPECT_FALSE(ruleShown()) << "a second run";
+
+    run.Restart();
+    engine::SceneManager::Register(std::string(app::GameplayScenePath), app::BuildGameplayScene);
+    engine::SceneManager::LoadScene(app::GameplayScenePath);
+    run.Step(2);
+    EXPECT_FALSE(ruleShown()) << "a second start";
+    EXPECT_TRUE(Scene()->Find("Canvas/TapHint")->ActiveSelf());
 }
 
 TEST_F(GameplaySceneTest, APictureOfTheFieldShowsItsFourColours) {
@@ -316,4 +344,34 @@ TEST_F(GameplaySceneTest, AStarPopsAndAColourChangeBurstsInTheNewColour) {
     run.AdvanceSeconds(2);
     EXPECT_EQ(feedback->Find("StarPop")->ChildCount(), 0);  // each removes itself
     EXPECT_EQ(feedback->Find("ColorBurst")->ChildCount(), 0);
+}
+
+// NEW BEST comes once, at the star that passes the best score the run began with; a first score
+// of all is no record, and reaching the record only ties it.
+TEST_F(GameplaySceneTest, NewBestShowsOnceWhenTheRunPassesTheRecordItBeganWith) {
+    struct Case {
+        int record, stars;
+        int shownAtStar;  // 0: never
+    };
+    for (const Case c : {Case{0, 4, 0}, Case{3, 3, 0}, Case{3, 6, 4}, Case{1, 2, 2}}) {
+        SCOPED_TRACE("record " + std::to_string(c.record) + ", stars " + std::to_string(c.stars));
+        app::GetRunAssets().scoreDataSO->SetBestScore(c.record);
+        Reload();
+        run.Step(2);
+        engine::SceneObject* line = Scene()->Find("Canvas/NewBest");
+        ASSERT_NE(line, nullptr);
+        int shows = 0, shownAt = 0;
+        Scene()->Find("Score")->GetBehaviour<gameplay::NewBestWatch>()->onNewBest.AddListener([&] { ++shows; });
+        for (int star = 1; star <= c.stars; ++star) {
+            const bool before = line->ActiveSelf();
+            app::GetRunAssets().onStarCollected->Invoke();
+            run.Step(1);
+            if (line->ActiveSelf() && !before) shownAt = star;
+            run.AdvanceSeconds(0.1);
+        }
+        EXPECT_EQ(shownAt, c.shownAtStar);
+        EXPECT_EQ(shows, c.shownAtStar ? 1 : 0);
+        run.AdvanceSeconds(3);
+        EXPECT_FALSE(line->ActiveSelf());  // a moment, not a fixture
+    }
 }
