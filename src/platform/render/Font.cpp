@@ -13,7 +13,14 @@ namespace render {
 namespace {
 
 constexpr int kReferenceSize = 64;  // the size metrics are read at
-constexpr int kPageSize = 512;
+// A page's side: room for a few dozen glyphs of the size (small text gets small pages), and
+// never less than the glyph at hand with its gap.
+int PageSide(int pixelSize, int glyphWidth, int glyphHeight) {
+    int side = 64;
+    while (side < 512 && side < pixelSize * 5) side *= 2;
+    while (side < std::max(glyphWidth, glyphHeight) + 2) side *= 2;
+    return side;
+}
 
 bool InitTtf() {
     static const bool ready = [] {
@@ -151,13 +158,15 @@ GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
             }
     if (x1 >= 0) {
         int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        if (atlas.pages.empty() || atlas.x + w + 1 > kPageSize) {
+        int side = atlas.pages.empty() ? 0 : atlas.pages.back()->Width();
+        if (atlas.x + w + 1 > side) {
             atlas.x = 1;
             atlas.y += atlas.rowHeight + 1;
             atlas.rowHeight = 0;
         }
-        if (atlas.pages.empty() || atlas.y + h + 1 > kPageSize) {
-            atlas.pages.push_back(std::make_shared<Texture>(kPageSize, kPageSize, "Glyphs"));
+        if (atlas.pages.empty() || atlas.y + h + 1 > side || atlas.x + w + 1 > side) {
+            side = PageSide(pixelSize, w, h);
+            atlas.pages.push_back(std::make_shared<Texture>(side, side, "Glyphs"));
             atlas.x = atlas.y = 1;
             atlas.rowHeight = 0;
         }
@@ -165,7 +174,7 @@ GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
         auto& pixels = page.EditPixels();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                pixels[static_cast<size_t>(atlas.y + y) * kPageSize + atlas.x + x] = {255, 255, 255, alphaAt(x0 + x, y0 + y)};
+                pixels[static_cast<size_t>(atlas.y + y) * side + atlas.x + x] = {255, 255, 255, alphaAt(x0 + x, y0 + y)};
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance);
         image.texture = &page;

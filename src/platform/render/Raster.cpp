@@ -1,7 +1,10 @@
 #include "platform/render/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cwchar>
+#include <optional>
 
 namespace render {
 
@@ -13,7 +16,8 @@ inline int Div255(int x) {
     return (x + (x >> 8)) >> 8;
 }
 
-inline uint8_t Channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f)); }
+// An interpolated channel, kept to 0..255 (not-a-number gives 0).
+inline uint8_t Channel(float v) { return static_cast<uint8_t>(v > 0 ? (v < 255 ? v : 255.f) : 0.f); }
 
 // Straight-alpha `c` over the opaque pixel `dst`.
 inline uint32_t Over(const PixelTarget& t, uint32_t dst, Color32 c) {
@@ -55,21 +59,47 @@ struct Premultiplied {
     int r = 0, g = 0, b = 0, a = 0;
 };
 
-// Bilinear sampling with straight-alpha texels weighted by their alpha, so that clear texels
-// around a picture leave no dark fringe.
+inline Premultiplied Premultiply(Color32 c) { return {Div255(c.r * c.a), Div255(c.g * c.a), Div255(c.b * c.a), c.a}; }
+
+// Texture coordinates in 16.16 fixed point, kept far from overflow.
+inline int Fixed(float texels) { return static_cast<int>(std::clamp(texels, -16384.f, 16384.f) * 65536.f); }
+
+// Sampling of straight-alpha texels: the nearest one, or bilinear with the texels weighted by
+// their alpha, so that clear texels around a picture leave no dark fringe. Coordinates are
+// 16.16 fixed point in texels.
 struct Sampler {
     const Color32* pixels = nullptr;
     int width = 0, height = 0;
-    Premultiplied At(float u, float v) const {
-        // Texel centres lie at half-texel coordinates; weights in 1/256.
-        float su = std::clamp(u - 0.5f, 0.f, static_cast<float>(width - 1));
-        float sv = std::clamp(v - 0.5f, 0.f, static_cast<float>(height - 1));
-        int x = static_cast<int>(su), y = static_cast<int>(sv);
-        int fx = static_cast<int>((su - static_cast<float>(x)) * 256.f), fy = static_cast<int>((sv - static_cast<float>(y)) * 256.f);
-        int x1 = std::min(x + 1, width - 1), y1 = std::min(y + 1, height - 1);
+
+    Premultiplied Nearest(int u, int v) const {
+        int x = std::clamp(u >> 16, 0, width - 1), y = std::clamp(v >> 16, 0, height - 1);
+        return Premultiply(pixels[static_cast<size_t>(y) * width + x]);
+    }
+
+    // Bilinear of four opaque texels, two channels at a time in 16-bit lanes.
+    static Premultiplied Opaque(const Color32 (&t)[4], int fx, int fy) {
+        constexpr uint32_t kLanes = 0x00ff00ffu;
+        auto word = [](Color32 c) { return uint32_t{c.r} | uint32_t{c.b} << 16; };
+        auto lerp = [](uint32_t a, uint32_t b, int f) {
+            return ((a * static_cast<uint32_t>(256 - f) + b * static_cast<uint32_t>(f)) >> 8) & kLanes;
+        };
+        uint32_t rb = lerp(lerp(word(t[0]), word(t[1]), fx), lerp(word(t[2]), word(t[3]), fx), fy);
+        uint32_t g = lerp(lerp(t[0].g, t[1].g, fx), lerp(t[2].g, t[3].g, fx), fy);
+        return {static_cast<int>(rb & 0xff), static_cast<int>(g), static_cast<int>(rb >> 16), 255};
+    }
+
+    Premultiplied Filtered(int u, int v) const {
+        // Texel centres lie half a texel in; weights in 1/256.
+        u = std::clamp(u - 32768, 0, (width - 1) << 16);
+        v = std::clamp(v - 32768, 0, (height - 1) << 16);
+        int x = u >> 16, y = v >> 16, fx = (u >> 8) & 255, fy = (v >> 8) & 255;
+        int x1 = x + (x + 1 < width), y1 = y + (y + 1 < height);
         const Color32* row0 = pixels + static_cast<size_t>(y) * width;
         const Color32* row1 = pixels + static_cast<size_t>(y1) * width;
         const Color32 t[4] = {row0[x], row0[x1], row1[x], row1[x1]};
+        if (t[0] == t[1] && t[0] == t[2] && t[0] == t[3]) return Premultiply(t[0]);  // inside a flat area
+        if ((t[0].a | t[1].a | t[2].a | t[3].a) == 0) return {};
+        if ((t[0].a & t[1].a & t[2].a & t[3].a) == 255) return Opaque(t, fx, fy);
         const int w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
         int r = 0, g = 0, b = 0, a = 0;
         for (int i = 0; i < 4; ++i) {
@@ -134,37 +164,81 @@ enum class Fill { Colour, TexelTinted, TexelShaded, FilteredTinted, FilteredShad
 template <Fill F>
 void Span(const PixelTarget& t, const Planes& p, const Sampler* texture, Color32 tint, int y, int x0, int x1) {
     constexpr bool shaded = F == Fill::Colour || F == Fill::TexelShaded || F == Fill::FilteredShaded;
-    constexpr bool texel = F == Fill::TexelTinted || F == Fill::TexelShaded;
+    constexpr bool kTexel = F == Fill::TexelTinted || F == Fill::TexelShaded;
     uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch;
     float fx = static_cast<float>(x0) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     auto at = [&](const Plane& q) { return q.base + q.dx * fx + q.dy * fy; };
-    float cr = 0, cg = 0, cb = 0, ca = 0, u = 0, v = 0;
+    float cr = 0, cg = 0, cb = 0, ca = 0;
     if constexpr (shaded) cr = at(p.r), cg = at(p.g), cb = at(p.b), ca = at(p.a);
-    if constexpr (F != Fill::Colour) u = at(p.u), v = at(p.v);
-    const Color32* texels = texture ? texture->pixels : nullptr;
+    int u = 0, v = 0, du = 0, dv = 0;
+    if constexpr (F != Fill::Colour) u = Fixed(at(p.u)), v = Fixed(at(p.v)), du = Fixed(p.u.dx), dv = Fixed(p.v.dx);
+    const bool plain = tint == Color32{};  // opaque white: the texel as it is
     for (int x = x0; x < x1; ++x) {
         Color32 color = tint;
         if constexpr (shaded) color = {Channel(cr), Channel(cg), Channel(cb), Channel(ca)};
         if constexpr (F == Fill::Colour) {
             if (color.a) row[x] = Over(t, row[x], color);
         } else {
-            Premultiplied texelColour;
-            if constexpr (texel) {
-                int tx = std::clamp(static_cast<int>(u), 0, texture->width - 1);
-                int ty = std::clamp(static_cast<int>(v), 0, texture->height - 1);
-                Color32 c = texels[static_cast<size_t>(ty) * texture->width + tx];
-                texelColour = {Div255(c.r * c.a), Div255(c.g * c.a), Div255(c.b * c.a), c.a};
-            } else {
-                texelColour = texture->At(u, v);
-            }
-            if (texelColour.a) {
-                Premultiplied pm = Tint(texelColour, color);
-                if (pm.a) row[x] = Over(t, row[x], pm);
+            Premultiplied texel = kTexel ? texture->Nearest(u, v) : texture->Filtered(u, v);
+            if (texel.a) {
+                if (shaded || !plain) texel = Tint(texel, color);
+                if (texel.a) row[x] = Over(t, row[x], texel);
             }
         }
         if constexpr (shaded) cr += p.r.dx, cg += p.g.dx, cb += p.b.dx, ca += p.a.dx;
-        if constexpr (F != Fill::Colour) u += p.u.dx, v += p.v.dx;
+        if constexpr (F != Fill::Colour) u += du, v += dv;
     }
+}
+
+// Sets `count` pixels to one value (with the C library's wide-character fill, which is as
+// wide as a pixel here and much faster than a plain loop).
+inline void Fill32(uint32_t* pixels, int count, uint32_t value) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), static_cast<size_t>(count));
+}
+
+// One colour over a run of pixels, two bytes of a pixel at a time: whatever the byte order,
+// every colour byte is blended the same way (rounded like Div255), then made opaque.
+void BlendRun(const PixelTarget& t, uint32_t* pixels, int count, Color32 color) {
+    const uint32_t a = color.a, ia = 255 - a, src = t.Pack(color);
+    const uint32_t srcLow = (src & 0x00ff00ffu) * a, srcHigh = ((src >> 8) & 0x00ff00ffu) * a;
+    auto lanes = [](uint32_t x) {
+        x += 0x00800080u;
+        return ((x + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    for (int i = 0; i < count; ++i) {
+        uint32_t d = pixels[i];
+        uint32_t low = lanes((d & 0x00ff00ffu) * ia + srcLow), high = lanes(((d >> 8) & 0x00ff00ffu) * ia + srcHigh);
+        pixels[i] = low | high << 8 | t.opaque;
+    }
+}
+
+void DrawFlat(const PixelTarget& t, const Bounds& b, const Vertex* const sorted[3], Color32 color) {
+    uint32_t packed = t.Pack(color);
+    ForEachSpan(sorted, b, [&](int y, int x0, int x1) {
+        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch + x0;
+        if (color.a == 255) Fill32(row, x1 - x0, packed);
+        else BlendRun(t, row, x1 - x0, color);
+    });
+}
+
+// The one texel that a triangle's texture coordinates (and the filter's reach around them)
+// see, when they see only one; looked for only where that costs far less than the drawing.
+std::optional<Color32> FlatTexel(const Sampler& texture, std::array<const Vertex*, 3> v, float pixels) {
+    float u0 = std::min({v[0]->u, v[1]->u, v[2]->u}), u1 = std::max({v[0]->u, v[1]->u, v[2]->u});
+    float v0 = std::min({v[0]->v, v[1]->v, v[2]->v}), v1 = std::max({v[0]->v, v[1]->v, v[2]->v});
+    auto texel = [](float t, int size) { return std::clamp(static_cast<int>(std::floor(t * static_cast<float>(size))), 0, size - 1); };
+    int x0 = std::max(0, texel(u0, texture.width) - 1), x1 = std::min(texture.width - 1, texel(u1, texture.width) + 1);
+    int y0 = std::max(0, texel(v0, texture.height) - 1), y1 = std::min(texture.height - 1, texel(v1, texture.height) + 1);
+    float count = static_cast<float>(x1 - x0 + 1) * static_cast<float>(y1 - y0 + 1);
+    if (count * 4 > pixels || count > 4096) return std::nullopt;
+    const Color32 first = texture.pixels[static_cast<size_t>(y0) * texture.width + x0];
+    for (int y = y0; y <= y1; ++y) {
+        const Color32* row = texture.pixels + static_cast<size_t>(y) * texture.width;
+        for (int x = x0; x <= x1; ++x)
+            if (!(row[x] == first) && (row[x].a | first.a)) return std::nullopt;
+    }
+    return first;
 }
 
 void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vertex& bv, const Vertex& c,
@@ -178,15 +252,7 @@ void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vert
     bool uniform = a.color == bv.color && a.color == c.color;
 
     if (!texture && uniform) {
-        Color32 color = a.color;
-        if (color.a == 0) return;
-        uint32_t packed = t.Pack(color);
-        ForEachSpan(v, b, [&](int y, int x0, int x1) {
-            uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch;
-            if (color.a == 255) std::fill(row + x0, row + x1, packed);
-            else
-                for (int x = x0; x < x1; ++x) row[x] = Over(t, row[x], color);
-        });
+        if (a.color.a) DrawFlat(t, b, v, a.color);
         return;
     }
 
@@ -202,8 +268,18 @@ void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vert
     float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     planes.u = s.Of(v[0]->u * w, v[1]->u * w, v[2]->u * w);
     planes.v = s.Of(v[0]->v * h, v[1]->v * h, v[2]->v * h);
-    // A picture drawn unturned at its own size needs no filtering: each pixel takes one texel.
-    auto near = [](float d, float one) { return std::fabs(std::fabs(d) - one) < 0.01f; };
+    // A flat part of a picture (the middle of a stretched panel) is a plain fill.
+    if (uniform) {
+        if (auto flat = FlatTexel(*texture, {v[0], v[1], v[2]}, std::fabs(s.area) / 2)) {
+            Color32 c = {static_cast<uint8_t>(Div255(flat->r * a.color.r)), static_cast<uint8_t>(Div255(flat->g * a.color.g)),
+                         static_cast<uint8_t>(Div255(flat->b * a.color.b)), static_cast<uint8_t>(Div255(flat->a * a.color.a))};
+            if (c.a) DrawFlat(t, b, v, c);
+            return;
+        }
+    }
+    // A picture drawn unturned at its own size, or stretched by no more than a glyph's size step
+    // (1/32), needs no filtering: each pixel takes one texel.
+    auto near = [](float d, float one) { return std::fabs(std::fabs(d) - one) <= 1.f / 30; };
     bool oneToOne = near(planes.u.dx, 1) && near(planes.u.dy, 0) && near(planes.v.dx, 0) && near(planes.v.dy, 1);
     Fill fill = oneToOne ? (uniform ? Fill::TexelTinted : Fill::TexelShaded) : (uniform ? Fill::FilteredTinted : Fill::FilteredShaded);
     ForEachSpan(v, b, [&](int y, int x0, int x1) {
@@ -224,7 +300,20 @@ void FillRect(const PixelTarget& target, ClipRect rect, Color32 color) {
     uint32_t packed = target.Pack(color);
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch;
-        std::fill(row + x0, row + std::max(x0, x1), packed);
+        Fill32(row + x0, x1 - x0, packed);
+    }
+}
+
+void CopyPixels(const PixelTarget& target, int x, int y, ClipRect clip, const Texture& texture) {
+    if (!texture.HasPixels()) return;
+    int x0 = std::max({0, clip.x, x}), y0 = std::max({0, clip.y, y});
+    int x1 = std::min({target.width, clip.x + clip.width, x + texture.Width()});
+    int y1 = std::min({target.height, clip.y + clip.height, y + texture.Height()});
+    const Color32* pixels = texture.Pixels().data();
+    for (int row = y0; row < y1; ++row) {
+        const Color32* from = pixels + static_cast<size_t>(row - y) * texture.Width() + (x0 - x);
+        uint32_t* to = target.pixels + static_cast<size_t>(row) * target.pitch;
+        for (int column = x0; column < x1; ++column) to[column] = target.Pack(*from++);
     }
 }
 

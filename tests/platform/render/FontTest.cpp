@@ -36,4 +36,20 @@ TEST(Font, GlyphSetsAreBoundedAndNoneOfTheCurrentFrameGoes) {
     EXPECT_LE(font->AtlasCount(), Font::kMaxAtlases);
 }
 
+// Small text takes small pages, and a glyph larger than a usual page still lies within its own.
+TEST(Font, GlyphPagesFitTheSizeAndHoldEveryGlyphWhole) {
+    std::shared_ptr<Font> font = Font::Load(Font::Find("DejaVu Sans").value_or(""));
+    ASSERT_TRUE(font && font->Valid()) << "fonts-dejavu-core is needed";
+    Font::BeginFrame();
+    EXPECT_LE(font->Raster(U'a', 20).texture->Width(), 128);
+    for (char32_t c : {U'|', U'\u00c5', U'W', U'g'}) {
+        const render::GlyphImage& glyph = font->Raster(c, 512);
+        ASSERT_NE(glyph.texture, nullptr);
+        EXPECT_GE(glyph.rect.x, 0);
+        EXPECT_GE(glyph.rect.y, 0);
+        EXPECT_LE(glyph.rect.x + glyph.rect.width, glyph.texture->Width()) << static_cast<int>(c);
+        EXPECT_LE(glyph.rect.y + glyph.rect.height, glyph.texture->Height()) << static_cast<int>(c);
+    }
+}
+
 }  // namespace
