@@ -246,7 +246,7 @@ def frame_figures(frames, timeline, log_lines):
     cpus = sorted(f[1] for f in frames if f[1] is not None)
     starts = [t for t, _ in timeline]
     log_times = [t for t, _ in log_lines]
-    by_kind, by_mode, frames_by_mode, listed = {}, {}, {}, []
+    by_kind, by_mode, frames_by_mode, listed, work_by_scene = {}, {}, {}, [], {}
     for total, cpu, cpu_wait, start, scene in frames:
         mode = timeline[max(0, bisect.bisect_right(starts, start) - 1)][1] if start is not None and timeline else "?"
         frames_by_mode[mode] = frames_by_mode.get(mode, 0) + 1
@@ -256,12 +256,26 @@ def frame_figures(frames, timeline, log_lines):
         by_kind[kind] = by_kind.get(kind, 0) + 1
         by_mode.setdefault(mode, {}).setdefault(kind, 0)
         by_mode[mode][kind] += 1
-        entry = {"totalMs": total, "cpuMs": cpu, "cpuWaitMs": cpu_wait, "scene": scene, "mode": mode, "kind": kind}
+        entry = {"totalMs": total, "cpuMs": cpu, "cpuWaitMs": cpu_wait, "scene": scene, "mode": mode, "kind": kind,
+                 "start": start}
+        work_by_scene[scene] = work_by_scene.get(scene, 0) + (kind == "work")
         if start is not None:
             lo = bisect.bisect_left(log_times, start - 0.002)
             hi = bisect.bisect_right(log_times, start + total / 1000 + 0.05)
             entry["log"] = [log_lines[i][1][:200] for i in range(lo, min(hi, lo + 8))]
         listed.append(entry)
+    # Moments: long frames less than half a second apart are one (a panel coming up, a start);
+    # a moment counts as the game's work when any of its frames is.
+    groups, last = [], None
+    for e in sorted((e for e in listed if e["start"] is not None), key=lambda e: e["start"]):
+        if last is None or e["start"] - last > 0.5:
+            groups.append(set())
+        groups[-1].add(e["kind"])
+        last = e["start"]
+    moments = {}
+    for kinds in groups:
+        kind = next(k for k in ("work", "blocked", "preempted", "unknown") if k in kinds)
+        moments[kind] = moments.get(kind, 0) + 1
     listed.sort(key=lambda e: -(e["cpuMs"] or 0))
     return {
         "frames": len(frames),
@@ -271,6 +285,8 @@ def frame_figures(frames, timeline, log_lines):
                   "longest": cpus[-1] if cpus else None},
         "over20ms": sum(by_kind.values()),
         "over20msByKind": by_kind,
+        "over20msMoments": moments,
+        "workFramesByScene": {k: v for k, v in work_by_scene.items() if v},
         "over20msByMode": {m: dict(k, frames=frames_by_mode.get(m, 0)) for m, k in by_mode.items()},
         "framesByMode": frames_by_mode,
     }, listed
@@ -471,7 +487,8 @@ def main():
     }
     print(json.dumps(figures, indent=2))
     with open(os.path.join(out, "figures.json"), "w") as f:
-        json.dump({"figures": figures, "samples": samples, "lost": lost, "longFrames": listed}, f, indent=1)
+        json.dump({"figures": figures, "samples": samples, "lost": lost, "timeline": timeline, "longFrames": listed},
+                  f, indent=1)
     own_long = (frames or {}).get("over20msByKind", {}).get("work", 0)
     ok = (not crashed_early and not lost and figures["spoolLines"]["end"] == 0 and own_long == 0 and
           last_rss <= first_rss * 1.25 + 4096)
