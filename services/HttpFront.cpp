@@ -167,26 +167,34 @@ struct HttpFront::Connection {
     int remotePort = 0;
 };
 
-// Answers released off the loop, and the eventfd that wakes the loop for them. Shared with the
-// releases still out, so one that comes after the front is gone finds it.
+// What other threads hand a loop: answers released off the loop and connections another loop
+// accepted for it, with the eventfd that wakes the loop for them. Shared with the releases
+// still out, so one that comes after the front is gone finds it.
 struct HttpFront::Mailbox {
     struct Released {
         int fd;
         std::uint64_t serial;
         bool send;
     };
+    struct Arrived {
+        int fd;
+        sockaddr_storage from;
+    };
     std::mutex mutex;
     std::vector<Released> released;
+    std::vector<Arrived> arrived;
     int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     ~Mailbox() {
+        for (const auto& a : arrived) close(a.fd);
         if (wake >= 0) close(wake);
     }
-    void Post(Released r) {
+    template <class Item>
+    void Post(std::vector<Item> Mailbox::*list, Item item) {
         bool first = false;
         {
             std::lock_guard lock(mutex);
-            first = released.empty();
-            released.push_back(r);
+            first = released.empty() && arrived.empty();
+            (this->*list).push_back(item);
         }
         std::uint64_t one = 1;
         if (first) [[maybe_unused]] auto n = write(wake, &one, sizeof one);
@@ -201,7 +209,8 @@ struct HttpFront::Loop {
     std::vector<std::unique_ptr<Connection>> closed;       // freed after each round of events
     std::array<std::list<Connection*>, static_cast<size_t>(Phase::Count)> lists;
     std::array<std::chrono::milliseconds, static_cast<size_t>(Phase::Count)> spans{};
-    std::size_t open = 0, limit = 0;
+    std::atomic<std::size_t> open{0};  // with those handed to it and not yet taken
+    std::size_t limit = 0;
     std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
     std::uint64_t serials = 0;  // one per request answered
     std::thread thread;
@@ -342,42 +351,53 @@ void HttpFront::Accept(Loop& loop) {
             if ((errno == EMFILE || errno == ENFILE) && EvictIdle(loop)) continue;
             return;
         }
-        if (loop.open >= loop.limit && !EvictIdle(loop)) {
-            close(fd);  // every connection is at work: refuse rather than queue
-            continue;
-        }
-        int yes = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        if (loop.connections.size() <= static_cast<size_t>(fd)) loop.connections.resize(fd + 1024);
-        auto c = std::make_unique<Connection>();
-        c->loop = &loop;
-        c->fd = fd;
-        char text[INET6_ADDRSTRLEN] = {};
-        if (from.ss_family == AF_INET6) {
-            auto* a = reinterpret_cast<sockaddr_in6*>(&from);
-            inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
-            c->remotePort = ntohs(a->sin6_port);
-        } else {
-            auto* a = reinterpret_cast<sockaddr_in*>(&from);
-            inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
-            c->remotePort = ntohs(a->sin_port);
-        }
-        c->remoteIp = text;
-        if (tls_) {
-            c->ssl = SSL_new(tls_);
-            SSL_set_fd(c->ssl, fd);
-            SSL_set_accept_state(c->ssl);
-        }
-        loop.Enter(*c, tls_ ? Phase::Handshake : Phase::Idle, true);
-        // Edge-triggered, for the connection's whole life: each handler reads or writes until
-        // the socket would block, and no request changes what is watched.
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-        ev.data.fd = fd;
-        epoll_ctl(loop.epoll, EPOLL_CTL_ADD, fd, &ev);
-        loop.connections[fd] = std::move(c);
-        ++loop.open;
+        // The loop holding the fewest connections takes it, so that clients seldom share a
+        // loop and wait on each other's answers.
+        Loop* target = &loop;
+        for (const auto& other : loops_)
+            if (other->open < target->open) target = other.get();
+        ++target->open;
+        if (target == &loop) Adopt(loop, fd, from);
+        else target->mailbox->Post(&Mailbox::arrived, Mailbox::Arrived{fd, from});
     }
+}
+
+void HttpFront::Adopt(Loop& loop, int fd, const sockaddr_storage& from) {
+    if (loop.open > loop.limit && !EvictIdle(loop)) {
+        close(fd);  // every connection is at work: refuse rather than queue
+        --loop.open;
+        return;
+    }
+    int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    if (loop.connections.size() <= static_cast<size_t>(fd)) loop.connections.resize(fd + 1024);
+    auto c = std::make_unique<Connection>();
+    c->loop = &loop;
+    c->fd = fd;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (from.ss_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(&from);
+        inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+        c->remotePort = ntohs(a->sin6_port);
+    } else {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(&from);
+        inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+        c->remotePort = ntohs(a->sin_port);
+    }
+    c->remoteIp = text;
+    if (tls_) {
+        c->ssl = SSL_new(tls_);
+        SSL_set_fd(c->ssl, fd);
+        SSL_set_accept_state(c->ssl);
+    }
+    loop.Enter(*c, tls_ ? Phase::Handshake : Phase::Idle, true);
+    // Edge-triggered, for the connection's whole life: each handler reads or writes until
+    // the socket would block, and no request changes what is watched.
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+    ev.data.fd = fd;
+    epoll_ctl(loop.epoll, EPOLL_CTL_ADD, fd, &ev);
+    loop.connections[fd] = std::move(c);
 }
 
 bool HttpFront::EvictIdle(Loop& loop) {
@@ -529,7 +549,7 @@ HttpFront::AnswerRelease HttpFront::HoldAnswer() {
     return [mailbox = std::static_pointer_cast<Mailbox>(a->mailbox), fd = a->fd, serial = a->serial](bool send) {
         // Released while the route still runs: the loop sends it on its return.
         if (current && current->mailbox == mailbox && current->serial == serial) current->settled = send;
-        else mailbox->Post({fd, serial, send});
+        else mailbox->Post(&Mailbox::released, Mailbox::Released{fd, serial, send});
     };
 }
 
@@ -537,10 +557,13 @@ void HttpFront::Deliver(Loop& loop) {
     std::uint64_t count = 0;
     [[maybe_unused]] auto n = read(loop.mailbox->wake, &count, sizeof count);  // before the list
     std::vector<Mailbox::Released> released;
+    std::vector<Mailbox::Arrived> arrived;
     {
         std::lock_guard lock(loop.mailbox->mutex);
         released.swap(loop.mailbox->released);
+        arrived.swap(loop.mailbox->arrived);
     }
+    for (const auto& a : arrived) Adopt(loop, a.fd, a.from);
     for (const auto& r : released) {
         if (static_cast<size_t>(r.fd) >= loop.connections.size() || !loop.connections[r.fd]) continue;
         Connection& c = *loop.connections[r.fd];

@@ -6,6 +6,7 @@
 // and every phase of a connection has a deadline of its own that more bytes do not extend.
 
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -73,6 +74,7 @@ private:
 
     void Serve(Loop& loop);
     void Accept(Loop& loop);
+    void Adopt(Loop& loop, int fd, const sockaddr_storage& from);
     void OnEvent(Connection& c, std::uint32_t events);
     void Handshake(Connection& c);
     void ReadInput(Connection& c);

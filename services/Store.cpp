@@ -77,6 +77,9 @@ namespace {
 constexpr int kLogFramesBound = 4096;
 constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
+// A caller that commits takes the batches that come meanwhile, up to this many, before it hands
+// the rest to the committer: a batch takes less time than waking a thread.
+constexpr int kBatchesInline = 8;
 
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS reports (
@@ -327,7 +330,7 @@ void Store::AddReportThen(ReportRow report, ReportDone done) {
     // Nothing being committed: this thread commits at once, with no hand-off. Otherwise the
     // thread committing finds the report once its commit ends.
     if (!commitMutex_.try_lock()) return;
-    CommitWaiting(1);
+    CommitWaiting(kBatchesInline);
     commitMutex_.unlock();
     bool more = false;
     {

@@ -78,7 +78,7 @@ void AnalyticsEventSubscriber::PreloadFolder() {
         if (it->is_regular_file() && it->path().filename().string()[0] != '.') files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        const fs::path rel = fs::relative(file, root);
+        const fs::path rel = file.lexically_relative(root);  // found under root: no look at the disk
         const std::string key = (rel.parent_path() / rel.stem()).generic_string();
         if (!seen->keys.insert(key).second) continue;
         std::string why;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "AdsFixture.h"
+#include "TestSupport.h"
 
 using namespace adstest;
 using engine::Time;
@@ -130,4 +131,18 @@ TEST_F(Controllers, BannerIsCreatedHiddenWithItsAdaptiveParameterAndShowsAtTheBo
     EXPECT_LT(where->y, engine::Screen::Height() * 0.1f);
     ads::BannerManager::Instance()->HideBanner();
     EXPECT_FALSE(Overlay()->IsBannerShown());
+}
+
+TEST_F(Controllers, AClickOnAnAdOpensTheAdvertisedGamesStorePageInTheBrowser) {
+    testsupport::FakeBrowser browser;
+    services::DesktopAdSettings settings = adstest::QuickSettings();
+    settings.clickUrl = "http://127.0.0.1:8470/store/com.orbitpop.game";
+    Build(settings);
+    max->ShowInterstitial("retry_btn", Record("done"));
+    ASSERT_TRUE(Press(services::DesktopAdOverlay::InstallButtonName));
+    ads::BannerManager::Instance()->ShowBanner();
+    run.AdvanceSeconds(3.1);
+    ASSERT_TRUE(Press(services::DesktopAdOverlay::CloseButtonName));
+    ASSERT_TRUE(Press(services::DesktopAdOverlay::BannerButtonName));
+    EXPECT_EQ(browser.opened, (std::vector<std::string>(2, settings.clickUrl)));
 }

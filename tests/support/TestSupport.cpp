@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
 
 extern char** environ;
@@ -51,6 +52,13 @@ ProgramResult RunProgram(const std::string& name, std::vector<std::string> args,
     result.out = engine::Files::ReadAllText(io / "stdout").value_or("");
     result.err = engine::Files::ReadAllText(io / "stderr").value_or("");
     return result;
+}
+
+FakeBrowser::FakeBrowser(bool opens) {
+    engine::Application::SetUrlOpener([this, opens](const std::string& url, engine::Application::UrlOpened done) {
+        opened.push_back(url);
+        if (done) done(opens);
+    });
 }
 
 }  // namespace testsupport

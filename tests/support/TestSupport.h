@@ -35,4 +35,13 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& name, std::vector<std::string> args, const std::string& input,
                          const std::filesystem::path& io);
 
+// Stands in for the desktop's browser in the current world: keeps every address it is asked to
+// open and answers `opens` at once. No browser ever opens in a test.
+struct FakeBrowser {
+    explicit FakeBrowser(bool opens = true);
+    FakeBrowser(const FakeBrowser&) = delete;
+    FakeBrowser& operator=(const FakeBrowser&) = delete;
+    std::vector<std::string> opened;
+};
+
 }  // namespace testsupport

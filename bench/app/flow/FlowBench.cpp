@@ -6,8 +6,10 @@
 // Counters: start_longest_ms until the menu is interactive, fade_longest_ms from the press on
 // play until the menu is interactive again (every load of that stretch runs behind the fade);
 // play_to_run_s and loss_to_menu_s, on the frame clock, from the press on play until the run
-// takes taps and from the loss until the menu takes them (the scene changes the player waits
-// for), with play_to_run_ms the wall time of the frames of the first.
+// takes taps and from the loss until the menu takes them, the panels after the loss tapped
+// through as soon as they take taps; menu_to_menu_s from the press on MENU until the menu takes
+// taps (the scene changes the player waits for); play_to_run_ms the wall time of the frames of
+// the first.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +52,29 @@ double StepUntil(engine::HeadlessRunner& run, const std::function<bool()>& done,
     return longest;
 }
 
+// Steps from a lost run until the menu takes taps, tapping through what comes up on the way as
+// a player would: an ad's close button, NO THANKS on the offers to go on, then MENU on the finish
+// panel. The frame clock's time of the last press on MENU.
+double TapBackToMenu(engine::HeadlessRunner& run, double& longest) {
+    constexpr double kBetweenTaps = 0.25;  // a tap that came too early for a panel is tried again
+    double tappedAt = -kBetweenTaps, menuPressedAt = -1;
+    longest = std::max(longest, StepUntil(run, [&] {
+        const double now = engine::Time::RealtimeSinceStartupAsDouble();
+        if (MenuInteractive()) return true;
+        if (Covered() || now - tappedAt < kBetweenTaps) return false;
+        for (std::string_view name : {"AdCloseButton", "NoThanksStarBtn", "NoThanksAdBtn", "MenuBtn"}) {
+            if (auto at = ui::UISystem::Get().LocateButton(name)) {
+                input::PushTap(input::Input::System(), *at);
+                tappedAt = now;
+                if (name == "MenuBtn") menuPressedAt = now;
+                break;
+            }
+        }
+        return false;
+    }));
+    return menuPressedAt;
+}
+
 // The first scene, as the program loads it for a player who answered the start-up questions
 // before; its wall time in milliseconds.
 double StartApp() {
@@ -76,7 +101,7 @@ BENCHMARK(BM_StartToInteractiveMenu)->Unit(benchmark::kMillisecond);
 
 // Arg 1: frames are drawn off-screen.
 void BM_PlayAndReturn(benchmark::State& state) {
-    double startLongest = 0, fadeLongest = 0, playToRun = 0, playToRunWall = 0, lossToMenu = 0;
+    double startLongest = 0, fadeLongest = 0, playToRun = 0, playToRunWall = 0, lossToMenu = 0, menuToMenu = 0;
     for (auto _ : state) {
         engine::HeadlessRunner run;
         if (state.range(0)) render::Presentation::OpenOffscreen(540, 960);
@@ -91,8 +116,10 @@ void BM_PlayAndReturn(benchmark::State& state) {
         const auto* ball = engine::SceneManager::GetSceneByPath(app::GameplayScenePath)->Find("Player");
         fade = std::max(fade, StepUntil(run, [ball] { return !ball->ActiveSelf(); }));
         const double lostAt = engine::Time::RealtimeSinceStartupAsDouble();
-        fade = std::max(fade, StepUntil(run, MenuInteractive));
-        lossToMenu = std::max(lossToMenu, engine::Time::RealtimeSinceStartupAsDouble() - lostAt);
+        const double menuPressedAt = TapBackToMenu(run, fade);
+        const double menuAt = engine::Time::RealtimeSinceStartupAsDouble();
+        lossToMenu = std::max(lossToMenu, menuAt - lostAt);
+        if (menuPressedAt >= 0) menuToMenu = std::max(menuToMenu, menuAt - menuPressedAt);
         fadeLongest = std::max(fadeLongest, fade);
         if (state.range(0)) render::Presentation::Close();
     }
@@ -101,6 +128,7 @@ void BM_PlayAndReturn(benchmark::State& state) {
     state.counters["play_to_run_s"] = playToRun;
     state.counters["play_to_run_ms"] = playToRunWall;
     state.counters["loss_to_menu_s"] = lossToMenu;
+    state.counters["menu_to_menu_s"] = menuToMenu;
 }
 BENCHMARK(BM_PlayAndReturn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

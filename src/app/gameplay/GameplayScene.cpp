@@ -22,6 +22,7 @@
 #include "gameplay/score/ParticleController.h"
 #include "gameplay/score/ScoreController.h"
 #include "gameplay/score/ScoreView.h"
+#include "platform/engine/Prefs.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/render/Art.h"
@@ -84,36 +85,19 @@ struct Labels {
     gameplay::ScoreView* score;
     gameplay::BestScoreView* best;
     SceneObject* tapHint;
+    SceneObject* rule;
     PopToast* newBest;
 };
 
-constexpr float kBandHeight = 200;  // reference pixels of the 1920 tall screen
+constexpr const char* kRuleText = "Pass through your own colour";
+constexpr std::string_view kRuleSeenKey = "HasSeenColourRule";  // a preference, as the sound switches are
 
 Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     SceneObject* canvas = SceneObject::CreateIn(scene, "Canvas");
     canvas->AddBehaviour<ui::Canvas>();
     canvas->AddBehaviour<ui::CanvasScaler>();
 
-    // A band behind the numbers: the field slides under it.
-    SceneObject* band = ui::NewUIObject("ScoreBand", canvas);
-    auto* bandRect = ui::RectTransform::Of(band);
-    bandRect->SetAnchors({0, 1}, {1, 1});
-    bandRect->SetPivot({0.5f, 1});
-    bandRect->SetSizeDelta({0, kBandHeight});
-    auto* bandImage = band->AddBehaviour<ui::Image>();
-    engine::Color shade = render::Palette::Background;
-    shade.a = 0.8f;
-    bandImage->SetColor(shade);
-    bandImage->raycastTarget = false;
-    SceneObject* edge = ui::NewUIObject("Edge", band);
-    auto* edgeRect = ui::RectTransform::Of(edge);
-    edgeRect->SetAnchors({0, 0}, {1, 0});
-    edgeRect->SetPivot({0.5f, 1});
-    edgeRect->SetSizeDelta({0, 4});
-    auto* edgeImage = edge->AddBehaviour<ui::Image>();
-    edgeImage->SetColor(render::Palette::Panel);
-    edgeImage->raycastTarget = false;
-
+    // Nothing shades the top of the field: the next obstacle shows in full colour as it comes.
     auto* scoreLabel = Label(*canvas, "Score", {0.5f, 1}, {0, -45}, 120, ui::TextAlignment::Top);
     scoreLabel->Owner()->AddBehaviour<gameplay::PunchScale>();
     auto* score = scoreLabel->Owner()->AddBehaviour<gameplay::ScoreView>();
@@ -129,6 +113,11 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     // Under the waiting ball.
     auto* hint = Label(*canvas, "TapHint", {0.5f, 0}, {0, 270}, 64, ui::TextAlignment::Center);
     hint->SetText("TAP TO START");
+    // The one rule, over the hint on the player's very first run.
+    auto* rule = Label(*canvas, "RuleHint", {0.5f, 0}, {0, 370}, 48, ui::TextAlignment::Center);
+    rule->SetText(kRuleText);
+    rule->SetColor(render::Palette::Text.WithAlpha(0.85f));
+    rule->Owner()->SetActive(!engine::Prefs::HasKey(kRuleSeenKey));
 
     // The moment the best score falls, under the score.
     auto* newBest = Label(*canvas, "NewBest", {0.5f, 1}, {0, -240}, 88, ui::TextAlignment::Top);
@@ -137,7 +126,7 @@ Labels MakeLabels(engine::Scene& scene, const RunAssets& assets) {
     auto* toast = newBest->Owner()->AddBehaviour<PopToast>();
     newBest->Owner()->SetActive(false);
 
-    return {score, best, hint->Owner(), toast};
+    return {score, best, hint->Owner(), rule->Owner(), toast};
 }
 
 // The run's behaviours that the listeners pair with the channels.
@@ -260,6 +249,11 @@ void BuildGameplayScene(engine::Scene& scene) {
 
     auto* start = SceneObject::CreateIn(scene, "RunFlow")->AddBehaviour<StartOnTap>();
     start->hint = run.labels.tapHint;
+    // The rule goes with the first tap and is remembered with the player's other switches.
+    start->onRunStart.AddConfigured(run.labels.rule, [rule = run.labels.rule] {
+        rule->SetActive(false);
+        engine::Prefs::SetInt(kRuleSeenKey, 1);
+    });
     start->onFirstTap.AddConfigured(run.move, [move = run.move] { move->StartMove(); });
     // The tap that starts the run lifts the ball as every other does, and sounds like one.
     start->onFirstTap.AddConfigured(run.move, [channel = assets.onTapToBall] {

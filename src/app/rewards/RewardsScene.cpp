@@ -30,6 +30,31 @@ namespace {
 constexpr int kPopupSortingOrder = 500;  // over the menu, under the transition
 constexpr Vector2 kFrameSize{940, 1240};
 constexpr engine::Color kPlumoViolet = engine::Color::FromHex(0x5B3FD0);
+
+// With the companion installed and its identity handed over, the menu's invitation button has
+// nothing to offer: it turns into a plain badge that says the player is signed in.
+class PlumoSignedInBadge : public engine::Behaviour {
+public:
+    static constexpr const char* Text = "\u2713 SIGNED IN";
+
+    NonOwning<rewards::PlumoUser*> plumoUser = nullptr;
+    engine::Ref<ui::Button> button;
+    engine::Ref<ui::TextLabel> caption;
+
+    void Update() override {
+        auto* sender = rewards::PlumoPostRequestSender::Instance();
+        if (!sender || !sender->HasPlumoApp() || !plumoUser || plumoUser->UserId().value_or("").empty()) return;
+        if (ui::Button* b = button.Get()) {
+            b->SetEnabled(false);  // a badge, not a control
+            if (auto* background = b->GetBehaviour<ui::Image>()) background->SetColor(Palette::Panel);
+        }
+        if (ui::TextLabel* c = caption.Get()) {
+            c->SetText(Text);
+            c->SetColor(Palette::Green);
+        }
+        SetEnabled(false);
+    }
+};
 }  // namespace
 
 SceneObject* AddPlumoAppRedirectionPopup(engine::Scene& scene) {
@@ -153,6 +178,10 @@ void AddPlumoRedirectionButton(SceneObject* panel, Vector2 position) {
     controller->plumoAppRedirectionData = assets.plumoAppRedirectionData;
     controller->redirectionButton = button;
     controller->onOpenPlumoAppRedirectionPopup = assets.onOpenPlumoAppRedirectionPopup;
+    auto* badge = button->Owner()->AddBehaviour<PlumoSignedInBadge>();
+    badge->plumoUser = assets.plumoUser;
+    badge->button = button;
+    badge->caption = button->Owner()->Find("Caption")->GetBehaviour<ui::TextLabel>();
 }
 
 }  // namespace app

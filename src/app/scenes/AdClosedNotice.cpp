@@ -1,7 +1,6 @@
 #include "app/scenes/AdClosedNotice.h"
 
 #include "app/scenes/UiKit.h"
-#include "platform/engine/Time.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Services.h"
 
@@ -27,12 +26,7 @@ void AdClosedNotice::Awake() {
     });
 }
 
-void AdClosedNotice::Update() {
-    engine::SceneObject* shown = notice.Get();
-    if (!shown || !shown->ActiveSelf()) return;
-    _shownFor += engine::Time::UnscaledDeltaTime();
-    if (_shownFor >= ShowSeconds) shown->SetActive(false);
-}
+void AdClosedNotice::Update() { uikit::HideAfter(notice.Get(), _shownFor, ShowSeconds); }
 
 void AddAdClosedNotice(engine::Scene& scene) {
     engine::SceneObject* root = uikit::MakeCanvas(scene, "AdClosedNotice", kSortingOrder);

@@ -53,10 +53,10 @@ void Confetti::Burst() {
     const float scale = std::hypot(world.a, world.b);
     render::ParticleSystem* system = System();
     system->burstCount = pieces;
-    system->startSpeed = {700 * scale, 1700 * scale};
-    system->startSize = {22 * scale, 40 * scale};
+    system->startSpeed = {450 * scale, 1100 * scale};
+    system->startSize = {14 * scale, 24 * scale};
     system->spawnRadius = 30 * scale;
-    system->gravity = 2200 * scale;
+    system->gravity = 1500 * scale;
     system->randomSeed = 7u + 31u * bursts_++;
     system->Play();
 }

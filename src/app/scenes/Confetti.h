@@ -14,7 +14,7 @@ namespace app {
 
 class Confetti : public ui::Graphic {
 public:
-    int pieces = 70;
+    int pieces = 36;
 
     void Awake() override;
     void Update() override;

@@ -15,6 +15,7 @@
 #include "app/scenes/MetaAssets.h"
 #include "app/scenes/Motion.h"
 #include "app/scenes/AdClosedNotice.h"
+#include "app/scenes/LinkNotice.h"
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneAudio.h"
 #include "app/scenes/SceneBuilders.h"
@@ -25,6 +26,8 @@
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/render/BrowserOpener.h"
+#include "platform/render/Presentation.h"
 #include "remoteconfig/FirebaseInit.h"
 #include "startup/operations/LoadingOperationController.h"
 #include "toolbox/sceneloader/FadeBlackTransition.h"
@@ -121,6 +124,23 @@ void AddSplash(engine::Scene& scene, const FlowAssets& assets) {
 }
 
 bool askAsOnFirstStart = false;
+
+// How long the game's own title stands alone at a first start.
+constexpr float kTitleCardSeconds = 1.0f;
+
+// The first step of the start-up: at a first start the game's title shows alone for a moment,
+// before the companion's hand-over and the questions; later starts go on at once.
+class TitleCardOperation : public startup::BaseOperationBehaviour {
+public:
+    NonOwning<startup::Policies*> policies = nullptr;
+
+    void Init() override {}
+    void Begin() override {
+        BaseOperationBehaviour::Begin();
+        if (policies && policies->IsAccepted()) return Complete();
+        Invoke(kComplete, [this] { Complete(); }, kTitleCardSeconds);
+    }
+};
 
 startup::SessionData* GetSessionData() { return engine::Assets::GetOrCreate<startup::SessionData>("SessionData"); }
 
@@ -230,6 +250,14 @@ void AddStartup(engine::Scene& scene) {
     SceneObject* steps = SceneObject::CreateIn(scene, "StartupOperations");
     SceneObject::Create("OnlineServices", steps)->AddBehaviour<startup::OnlineServicesInitializer>();
 
+    auto* title = SceneObject::Create("TitleCard", steps)->AddBehaviour<TitleCardOperation>();
+    title->policies = ads.policies;
+    // The companion's hand-over starts when the bridge does, so the bridge waits for the title.
+    if (SceneObject* bridge = scene.Find("PlumoNativeAndroidCodeHelper")) {
+        bridge->SetActive(false);
+        title->onComplete.AddConfigured(bridge, [bridge] { bridge->SetActive(true); });
+    }
+
     auto* privacy = SceneObject::Create("PrivacyPolicy", steps)->AddBehaviour<startup::PrivacyPolicyPopupOperation>();
     privacy->policies = ads.policies;
     privacy->privacyPolicyScene = {std::string(PrivacyPolicyPopupScenePath)};
@@ -251,8 +279,9 @@ void AddStartup(engine::Scene& scene) {
     auto* sequence =
         SceneObject::CreateIn(scene, std::string(StartupObjectName))->AddBehaviour<startup::LoadingOperationController>();
     sequence->sequenceType = startup::SequenceType::Consecutive;
-    sequence->operations = {privacy, services, invitation, openMenu};
-    for (startup::BaseOperationBehaviour* step : {static_cast<startup::BaseOperationBehaviour*>(privacy), services,
+    sequence->operations = {title, privacy, services, invitation, openMenu};
+    for (startup::BaseOperationBehaviour* step : {static_cast<startup::BaseOperationBehaviour*>(title),
+                                                  static_cast<startup::BaseOperationBehaviour*>(privacy), services,
                                                   static_cast<startup::BaseOperationBehaviour*>(invitation)})
         step->onComplete.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
     openMenu->onBegin.AddConfigured(sequence, [sequence] { sequence->OnLoadingOperationComplete(); });
@@ -262,9 +291,10 @@ void AddStartup(engine::Scene& scene) {
 void SetFirstStart(bool firstStart) { askAsOnFirstStart = firstStart; }
 
 void BuildFirstScene(engine::Scene& scene) {
-    // Until the local services serve the publisher's pages, a profile may ask only to log them.
-    if (!engine::Config::Get<bool>("/webPages/openInBrowser", false))
-        engine::Application::SetUrlOpener([](const std::string& url) { engine::Log::Info("Open URL: " + url); });
+    // Links open in the desktop's browser when the game has a window and the profile allows it;
+    // otherwise they are only logged.
+    if (engine::Config::Get<bool>("/webPages/openInBrowser", false) && render::Presentation::HasWindow())
+        engine::Application::SetUrlOpener(render::OpenInBrowser);
     SceneObject::CreateIn(scene, "Main Camera");
     SceneObject::CreateIn(scene, "GlobalSettings")->AddBehaviour<startup::GlobalSettingsManager>();
     AddSaveLoadManager(scene);
@@ -280,6 +310,7 @@ void BuildFirstScene(engine::Scene& scene) {
     FillServiceSeams();
     AddSaveNotice(scene);
     AddAdClosedNotice(scene);
+    AddLinkNotice(scene);
     AddAnalytics(scene);
     AddNotifications(scene);
     AddStartup(scene);

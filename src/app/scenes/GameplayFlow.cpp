@@ -124,6 +124,7 @@ void MakeFinishPanel(SceneObject* canvas, GameUIController* ui, gameplay::ScoreD
     ui::Button* menu = uikit::MakeIconButton(panel, "MenuBtn", "MENU", Icon::Home, {0, -390}, kWide, Palette::Blue);
     Bind(menu, ui, &GameUIController::OnReturnMenuBtnClicked);
     menu->Owner()->AddBehaviour<ui::BackKeyTarget>();
+    confetti->transform().SetAsLastSibling();  // over the buttons
     ui->finishPanel = panel;
 }
 

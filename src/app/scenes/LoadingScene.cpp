@@ -10,6 +10,8 @@ using render::Palette;
 
 namespace {
 constexpr engine::Vector2 kBarSize{720, 36};
+constexpr float kBarY = -140;
+constexpr float kBallSide = 56;
 
 struct ProgressViews {
     ui::Image* fill;
@@ -18,22 +20,22 @@ struct ProgressViews {
 };
 
 ProgressViews MakeProgress(SceneObject* parent) {
-    ui::Image* track = uikit::MakeImage(parent, "Bar", nullptr, {0, -300}, kBarSize, Palette::Panel);
+    ui::Image* track = uikit::MakeImage(parent, "Bar", nullptr, {0, kBarY}, kBarSize, Palette::Panel);
     ui::Image* fill = uikit::MakeImage(track->Owner(), "Fill", nullptr, {0, 0}, kBarSize, Palette::Green);
     fill->type = ui::Image::Type::Filled;
     fill->SetFillAmount(0);
 
-    // A ball that rides along under the bar.
+    // A ball that rides on the bar, at the end of its fill.
     SceneObject* rail = ui::NewUIObject("Slider", parent);
-    ui::RectTransform::Of(rail)->SetSizeDelta({kBarSize.x, 40});
-    ui::RectTransform::Of(rail)->SetAnchoredPosition({0, -370});
+    ui::RectTransform::Of(rail)->SetSizeDelta({kBarSize.x, kBallSide});
+    ui::RectTransform::Of(rail)->SetAnchoredPosition({0, kBarY});
     auto* slider = rail->AddBehaviour<ui::Slider>();
-    ui::Image* ball = uikit::MakeImage(rail, "Handle", render::Art::Ball(0, 0), {0, 0}, {40, 40});
+    ui::Image* ball = uikit::MakeImage(rail, "Handle", render::Art::Ball(0, 0), {0, 0}, {kBallSide, kBallSide});
     slider->handleRect = ui::RectTransform::Of(ball->Owner());
     slider->targetGraphic = ball;
     slider->SetValue(0);
 
-    ui::TextLabel* percent = uikit::MakeLabel(parent, "Percent", "0%", 48, {0, -450});
+    ui::TextLabel* percent = uikit::MakeLabel(parent, "Percent", "0%", 48, {0, kBarY - 90});
     return {fill, slider, percent};
 }
 
@@ -56,7 +58,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     uikit::MakeBackdrop(canvas, "Background", Palette::Background, true);
     uikit::MakeTitle(canvas, kTitlePosition);
     uikit::MakeColorRing(canvas, "Ring", kRingPosition, kRingSide, -120);
-    uikit::MakeLabel(canvas, "Loading", "Loading...", 44, {0, -220});
+    uikit::MakeLabel(canvas, "Loading", "Loading...", 44, {0, -60});
     ShowStartupProgress(MakeProgress(canvas));
 }
 

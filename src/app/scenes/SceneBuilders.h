@@ -12,10 +12,11 @@ namespace app {
 
 // The first scene's object that carries the start-up sequence.
 inline constexpr std::string_view StartupObjectName = "Startup";
-// Where the start-up screens show the title, so the splash and the loading screen line up.
-inline constexpr engine::Vector2 kTitlePosition{0, 300};
+// Where the start-up screens show the title, so the splash and the loading screen line up; high
+// enough that a start-up question's card fits below the ring.
+inline constexpr engine::Vector2 kTitlePosition{0, 520};
 // And the turning ring under it.
-inline constexpr engine::Vector2 kRingPosition{0, -20};
+inline constexpr engine::Vector2 kRingPosition{0, 220};
 inline constexpr float kRingSide = 300;
 
 void BuildFirstScene(engine::Scene& scene);

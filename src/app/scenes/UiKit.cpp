@@ -2,6 +2,8 @@
 
 #include "ads/BannerHeight.h"
 #include "app/scenes/Motion.h"
+#include "platform/engine/NonOwning.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Layout.h"
 #include "platform/render/Painter.h"
 #include "platform/ui/ScrollRect.h"
@@ -17,6 +19,26 @@ ui::RectTransform* Place(SceneObject* object, Vector2 position, Vector2 size) {
     rect->SetAnchoredPosition(position);
     return rect;
 }
+
+// A button that cannot be pressed now fades as a whole (its caption and icon too), so it reads
+// as out of use and not as one more coloured button.
+class UsableLook : public engine::Behaviour {
+public:
+    static constexpr float kUnusableAlpha = 0.4f;
+
+    void Awake() override {
+        button_ = GetBehaviour<ui::Selectable>();
+        group_ = Owner()->AddBehaviour<ui::CanvasGroup>();
+    }
+    void LateUpdate() override {
+        // A button switched off entirely is no control any more (a badge): it keeps its look.
+        if (button_ && group_) group_->SetAlpha(!button_->Enabled() || button_->IsInteractable() ? 1.f : kUnusableAlpha);
+    }
+
+private:
+    NonOwning<ui::Selectable*> button_ = nullptr;
+    NonOwning<ui::CanvasGroup*> group_ = nullptr;
+};
 
 bool IsLight(engine::Color fill) { return 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 0.6f; }
 
@@ -134,6 +156,8 @@ ui::Button* MakeButton(SceneObject* parent, std::string name, std::string captio
     auto* button = background->Owner()->AddBehaviour<ui::Button>();
     button->targetGraphic = background;
     background->Owner()->AddBehaviour<PressIn>();
+    button->colors.disabledColor = engine::Color::White();  // the whole button fades instead
+    background->Owner()->AddBehaviour<UsableLook>();
     auto* label = MakeLabel(background->Owner(), "Caption", std::move(caption), size.y * 0.4f, {0, 0}, size);
     label->SetBold(true);
     label->SetColor(CaptionColorOn(color));
@@ -151,6 +175,12 @@ ui::Button* MakeIconButton(SceneObject* parent, std::string name, std::string ca
     // The caption centred in the room right of the icon.
     ui::RectTransform::Of(button->Owner()->Find("Caption"))->SetAnchoredPosition({0.3f * size.y, 0});
     return button;
+}
+
+void HideAfter(SceneObject* notice, float& shownFor, float seconds) {
+    if (!notice || !notice->ActiveSelf()) return;
+    shownFor += engine::Time::UnscaledDeltaTime();
+    if (shownFor >= seconds) notice->SetActive(false);
 }
 
 ui::Button* MakeAdButton(SceneObject* parent, std::string name, std::string caption, Vector2 position, Vector2 size,

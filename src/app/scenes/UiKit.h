@@ -50,5 +50,7 @@ ui::Button* MakeAdButton(SceneObject* parent, std::string name, std::string capt
 ui::TextLabel* AddSignBefore(ui::TextLabel* label, std::string sign);
 // The inline star of a caption on a light button: one flat colour, dark, where the gold one fades.
 render::SpritePtr CaptionStar();
+// Counts real time while `notice` is shown and hides it once it has been up for `seconds`.
+void HideAfter(SceneObject* notice, float& shownFor, float seconds);
 
 }  // namespace app::uikit

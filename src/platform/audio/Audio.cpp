@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <string>
 
+#include "platform/engine/DynamicLibrary.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -52,6 +54,32 @@ float NullAudioBackend::VolumeOf(int voice) const {
 
 namespace {
 
+// SDL_mixer and the codec libraries it pulls in are mapped when a sound device is opened, not at
+// start: a run without sound (headless, tests) never loads them.
+#define CHROMA_MIXER_CALLS(X) \
+    X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(QuerySpec) X(HaltChannel) X(FreeChunk) X(QuickLoad_RAW) \
+    X(PlayChannel) X(Volume) X(Playing) X(GetChunk)
+
+struct MixerCalls {
+#define CHROMA_MIXER_MEMBER(name) decltype(&Mix_##name) name = nullptr;
+    CHROMA_MIXER_CALLS(CHROMA_MIXER_MEMBER)
+#undef CHROMA_MIXER_MEMBER
+};
+
+// The calls, or nothing (with the reason) when the library cannot be loaded. Any thread.
+const MixerCalls* LoadMixer(std::string& why) {
+    static MixerCalls calls;
+    static std::string failure;
+#define CHROMA_MIXER_ENTRY(name) {"Mix_" #name, reinterpret_cast<void**>(&calls.name)},
+    static const bool loaded =
+        engine::DynamicLibrary::Load("libSDL2_mixer-2.0.so.0", {CHROMA_MIXER_CALLS(CHROMA_MIXER_ENTRY)}, failure);
+#undef CHROMA_MIXER_ENTRY
+    if (!loaded) why = failure;
+    return loaded ? &calls : nullptr;
+}
+
+const MixerCalls* mix = nullptr;  // set by the first device that opens
+
 class MixerBackend final : public AudioBackend {
 public:
     static std::unique_ptr<MixerBackend> Open(std::string& why);
@@ -73,7 +101,7 @@ private:
         Mix_Chunk* chunk;
     };
     Mix_Chunk* ChunkFor(const ClipPtr& clip);
-    bool Owns(const Voice& v) const { return Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk; }
+    bool Owns(const Voice& v) const { return mix->Playing(v.channel) && mix->GetChunk(v.channel) == v.chunk; }
 
     SDL_AudioSpec deviceFormat_{};
     std::map<const AudioClip*, Chunk> chunks_;
@@ -82,20 +110,22 @@ private:
 };
 
 std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& why) {
+    mix = LoadMixer(why);
+    if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(AudioClip::SampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix->OpenAudio(AudioClip::SampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(16);
+    mix->AllocateChannels(16);
     auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix->QuerySpec(&frequency, &format, &channels);
     backend->deviceFormat_.freq = frequency;
     backend->deviceFormat_.format = format;
     backend->deviceFormat_.channels = static_cast<Uint8>(channels);
@@ -103,9 +133,9 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& why) {
 }
 
 MixerBackend::~MixerBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
+    mix->HaltChannel(-1);
+    for (auto& [clip, c] : chunks_) mix->FreeChunk(c.chunk);
+    mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -125,7 +155,7 @@ Mix_Chunk* MixerBackend::ChunkFor(const ClipPtr& clip) {
     cvt.len = bytes;
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
     c.bytes.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : bytes));
-    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+    c.chunk = mix->QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
     if (!c.chunk) return nullptr;
     return chunks_.emplace(clip.get(), std::move(c)).first->second.chunk;
 }
@@ -133,9 +163,9 @@ Mix_Chunk* MixerBackend::ChunkFor(const ClipPtr& clip) {
 int MixerBackend::Play(const ClipPtr& clip, float volume, bool loop) {
     Mix_Chunk* chunk = clip ? ChunkFor(clip) : nullptr;
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every channel busy: the sound is dropped
-    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    mix->Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
     int id = nextVoice_++;
     std::erase_if(voices_, [channel](const auto& v) { return v.second.channel == channel; });
     voices_[id] = {channel, chunk};
@@ -145,14 +175,14 @@ int MixerBackend::Play(const ClipPtr& clip, float volume, bool loop) {
 void MixerBackend::Stop(int voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    if (Owns(it->second)) Mix_HaltChannel(it->second.channel);
+    if (Owns(it->second)) mix->HaltChannel(it->second.channel);
     voices_.erase(it);
 }
 
 void MixerBackend::SetVolume(int voice, float volume) {
     auto it = voices_.find(voice);
     if (it != voices_.end() && Owns(it->second))
-        Mix_Volume(it->second.channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+        mix->Volume(it->second.channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
 bool MixerBackend::IsPlaying(int voice) const {

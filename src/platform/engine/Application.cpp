@@ -2,20 +2,15 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "chroma_version.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -64,27 +59,23 @@ void Application::SetInternetReachability(NetworkReachability value) { World::Cu
 void Application::ClearInternetReachability() { World::Current().reachability_.reset(); }
 
 void Application::SetUrlOpener(UrlOpener opener) { World::Current().urlOpener_ = std::move(opener); }
+void Application::SetUrlWatcher(UrlWatcher watcher) { World::Current().urlWatcher_ = std::move(watcher); }
 
 void Application::OpenURL(std::string_view url) {
     std::string address(url);
     World& w = World::Current();
-    if (w.urlOpener_) {
-        w.urlOpener_(address);
-    } else if (w.Headless()) {
+    if (w.urlWatcher_) w.urlWatcher_(address, std::nullopt);
+    UrlOpened done = [address](bool opened) {
+        World* current = World::CurrentOrNull();
+        if (!opened) Log::Warning("Cannot open " + address);
+        if (current && current->urlWatcher_) current->urlWatcher_(address, opened);
+    };
+    if (!w.urlOpener_) {
         Log::Info("Open URL: " + address);
-    } else if (!OpenWithDesktop(address)) {
-        Log::Warning("Cannot open " + address);
+        done(false);
+        return;
     }
-}
-
-bool Application::OpenWithDesktop(const std::string& url) {
-    if (url.empty() || url.front() == '-') return false;  // never read as an option
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+    w.urlOpener_(address, std::move(done));
 }
 
 void Application::Quit() { World::Current().RequestQuit(); }

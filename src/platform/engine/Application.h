@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,12 +28,17 @@ public:
     static void SetInternetReachability(NetworkReachability value);
     static void ClearInternetReachability();
 
-    // Opens an address with the desktop's handler (no shell). Headless runs only log it.
+    // Opens an address in the desktop's browser through this world's opener. Without one (headless
+    // runs, tests) the address is only logged and counts as not opened. Main thread.
     static void OpenURL(std::string_view url);
-    using UrlOpener = std::function<void(const std::string&)>;
+    // How an address reaches the browser: the opener calls `done` once, on the main thread, with
+    // whether the browser took it; it may answer inside the call or in a later frame.
+    using UrlOpened = std::function<void(bool opened)>;
+    using UrlOpener = std::function<void(const std::string& url, UrlOpened done)>;
     static void SetUrlOpener(UrlOpener opener);
-    // Launches xdg-open with the address as its one argument; false when it cannot start.
-    static bool OpenWithDesktop(const std::string& url);
+    // Told of each address handed to the opener: at once with no answer, then with the answer.
+    using UrlWatcher = std::function<void(const std::string& url, std::optional<bool> opened)>;
+    static void SetUrlWatcher(UrlWatcher watcher);
 
     // Asks the frame loop to stop after this frame.
     static void Quit();

@@ -97,7 +97,7 @@ void Resources::ForEachIn(std::string_view folder, Factory make, Filter fits,
         if (it->is_regular_file() && it->path().filename().string()[0] != '.') files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        fs::path rel = fs::relative(f, w.ResourcesDir());
+        fs::path rel = f.lexically_relative(w.ResourcesDir());  // found under it: no look at the disk
         std::string key = (rel.parent_path() / rel.stem()).generic_string();
         if (DataAsset* a = LoadFile(f, key, make, fits, w.resourceFiles_, w.assets_)) each(a);
     }

@@ -21,7 +21,8 @@ public:
 };
 
 // Called once a headless frame: while work is under way, waits until `frameSeconds` of real
-// time have passed since the last paced frame. Main thread.
+// time have passed since the last paced frame, or until nothing is under way any more. Main
+// thread.
 void Pace(double frameSeconds);
 
 }  // namespace engine::BackgroundWork

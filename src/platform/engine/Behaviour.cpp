@@ -10,10 +10,7 @@ Behaviour::~Behaviour() {
     if (World* w = World::CurrentOrNull()) {
         if (live_) {
             live_ = false;
-            if (liveIndex_ >= 0 && liveIndex_ < static_cast<int>(w->live_.size()) && w->live_[liveIndex_] == this) {
-                w->live_[liveIndex_] = nullptr;
-                w->liveHasHoles_ = true;
-            }
+            w->LeaveLive(this);
         }
         if (startPending_) std::erase(w->pendingStart_, this);
     }

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+namespace {
+std::chrono::steady_clock::time_point GatheredAt() {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FileWriter::kGatherSeconds));
+}
+}  // namespace
+
 FileWriter::FileWriter(std::shared_ptr<MainThreadQueue> mainThread, WriteFile writeFile)
     : mainThread_(std::move(mainThread)),
       writeFile_(writeFile ? std::move(writeFile) : WriteFile([](const auto& path, auto text, std::string* why) {
@@ -34,7 +41,8 @@ void FileWriter::Write(const std::filesystem::path& path, std::string bytes, Don
         std::lock_guard lock(mutex_);
         auto [it, added] = waiting_.try_emplace(key);
         if (added) order_.push_back(key);
-        it->second = Job{std::move(bytes), std::move(done)};
+        const Clock::time_point due = added ? GatheredAt() : it->second.due;  // newer bytes keep the place and the time
+        it->second = Job{std::move(bytes), std::move(done), due};
     }
     work_.notify_one();
 }
@@ -44,17 +52,25 @@ bool FileWriter::WriteUnlessPending(const std::filesystem::path& path, std::stri
     {
         std::lock_guard lock(mutex_);
         if (Queued(key)) return false;
-        waiting_.emplace(key, Job{std::move(bytes), std::move(done)});
+        waiting_.emplace(key, Job{std::move(bytes), std::move(done), GatheredAt()});
         order_.push_back(key);
     }
     work_.notify_one();
     return true;
 }
 
+void FileWriter::WaitHurried(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done) {
+    if (done()) return;
+    ++hurried_;
+    work_.notify_all();
+    idle_.wait(lock, done);
+    --hurried_;
+}
+
 void FileWriter::Settle(const std::filesystem::path& path) {
     std::string key = path.string();
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return !Queued(key); });
+    WaitHurried(lock, [&] { return !Queued(key); });
 }
 
 void FileWriter::Discard(const std::filesystem::path& path) {
@@ -66,7 +82,7 @@ void FileWriter::Discard(const std::filesystem::path& path) {
 
 void FileWriter::Flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return order_.empty() && writing_.empty(); });
+    WaitHurried(lock, [&] { return order_.empty() && writing_.empty(); });
 }
 
 size_t FileWriter::Backlog() const {
@@ -84,6 +100,11 @@ void FileWriter::Loop() {
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !order_.empty(); });
         if (order_.empty()) return;  // stopping, with nothing left to write
+        const Clock::time_point due = waiting_.find(order_.front())->second.due;
+        if (!stopping_ && hurried_ == 0 && Clock::now() < due) {
+            work_.wait_until(lock, due, [&] { return stopping_ || hurried_ > 0; });
+            continue;  // the first in line may have been discarded meanwhile
+        }
         writing_ = std::move(order_.front());
         order_.pop_front();
         auto node = waiting_.extract(writing_);

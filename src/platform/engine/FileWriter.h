@@ -3,7 +3,12 @@
 // thread hands over finished bytes; the newest bytes of a file replace older ones still waiting,
 // files are written in the order they were first handed over, and each write replaces its file
 // atomically (Files::WriteAllTextAtomic). Outcomes come back on the main thread.
+//
+// A file's bytes wait a moment (kGatherSeconds) after they are first handed over, so that a burst
+// of saves of one file (a fast headless run, a balance that counts up) reaches the disk once.
+// Anyone waiting for the disk (Settle, Discard, Flush, stopping) ends that wait at once.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -26,6 +31,8 @@ public:
 
     // How one file is put on disk: true, or false with why not.
     using WriteFile = std::function<bool(const std::filesystem::path&, std::string_view, std::string* why)>;
+
+    static constexpr double kGatherSeconds = 0.05;
 
     // `writeFile` is Files::WriteAllTextAtomic unless a test says otherwise.
     explicit FileWriter(std::shared_ptr<MainThreadQueue> mainThread, WriteFile writeFile = {});
@@ -57,12 +64,16 @@ public:
     bool Pending(const std::filesystem::path& path) const;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Job {
         std::string bytes;
         Done done;
+        Clock::time_point due;  // when the file's first waiting bytes have gathered long enough
     };
 
     void Loop();
+    // Waits (lock held) until `done`, with the writer told to write at once meanwhile.
+    void WaitHurried(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done);
     bool Queued(const std::string& key) const { return waiting_.count(key) > 0 || writing_ == key; }
 
     std::shared_ptr<MainThreadQueue> mainThread_;
@@ -74,6 +85,7 @@ private:
     std::map<std::string, Job, std::less<>> waiting_;
     std::string writing_;
     bool stopping_ = false;
+    int hurried_ = 0;  // callers waiting for the disk
     std::thread thread_;
 };
 

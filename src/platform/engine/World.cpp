@@ -99,7 +99,7 @@ void World::EnableBehaviour(Behaviour* b) {
     if (b->live_ || b->destroying_) return;
     b->live_ = true;
     b->liveIndex_ = static_cast<int>(live_.size());
-    live_.push_back(b);
+    live_.push_back({b, b->frameCalls_});
     if (!b->started_ && !b->startPending_) {
         b->startPending_ = true;
         pendingStart_.push_back(b);
@@ -110,26 +110,32 @@ void World::EnableBehaviour(Behaviour* b) {
 void World::DisableBehaviour(Behaviour* b) {
     if (!b->live_) return;
     b->live_ = false;
-    if (b->liveIndex_ >= 0 && b->liveIndex_ < static_cast<int>(live_.size()) && live_[b->liveIndex_] == b) {
-        live_[b->liveIndex_] = nullptr;
+    LeaveLive(b);
+    Guard(b, "OnDisable", [b] { b->OnDisable(); });
+}
+
+void World::LeaveLive(Behaviour* b) {
+    const auto i = static_cast<size_t>(b->liveIndex_);
+    if (b->liveIndex_ >= 0 && i < live_.size() && live_[i].behaviour == b) {
+        live_[i] = {nullptr, 0};
         liveHasHoles_ = true;
     }
     b->liveIndex_ = -1;
-    Guard(b, "OnDisable", [b] { b->OnDisable(); });
 }
 
 void World::CompactLive() {
     if (!liveHasHoles_) return;
-    std::erase(live_, nullptr);
-    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = static_cast<int>(i);
+    std::erase_if(live_, [](const Live& l) { return l.behaviour == nullptr; });
+    for (size_t i = 0; i < live_.size(); ++i) live_[i].behaviour->liveIndex_ = static_cast<int>(i);
     liveHasHoles_ = false;
 }
 
 void World::ForEachLive(const char* point, void (Behaviour::*method)(), unsigned char call) {
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = live_[i];
-        if (!b || !b->started_ || !(b->frameCalls_ & call)) continue;
+        if (!(live_[i].calls & call)) continue;  // holes have none
+        Behaviour* b = live_[i].behaviour;
+        if (!b->started_) continue;
         try {
             (b->*method)();
         } catch (const std::exception& e) {
@@ -197,7 +203,7 @@ void World::FlushWrites() {
 }
 
 int World::LiveBehaviourCount() const {
-    return static_cast<int>(std::count_if(live_.begin(), live_.end(), [](Behaviour* b) { return b != nullptr; }));
+    return static_cast<int>(std::count_if(live_.begin(), live_.end(), [](const Live& l) { return l.behaviour != nullptr; }));
 }
 
 // ---- destruction ----

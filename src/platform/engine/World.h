@@ -177,8 +177,15 @@ private:
     NonOwning<World*> previous_ = nullptr;
     long long phaseSerial_ = 0;
 
-    std::vector<Behaviour*> live_;
+    // The enabled behaviours, in the order they were enabled, each with its frame calls, so that
+    // a walk for one call passes the others by without reading them; holes until compacted.
+    struct Live {
+        Behaviour* behaviour;
+        unsigned char calls;
+    };
+    std::vector<Live> live_;
     bool liveHasHoles_ = false;
+    void LeaveLive(Behaviour* b);  // its slot becomes a hole
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::shared_ptr<RoutineEntry>> routines_;
     std::vector<SceneObject*> pendingDestroyObjects_;
@@ -208,6 +215,7 @@ private:
     // Application.
     std::optional<NetworkReachability> reachability_;  // set: stands in for what the machine says
     Application::UrlOpener urlOpener_;
+    Application::UrlWatcher urlWatcher_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::map<std::type_index, size_t> systemIndex_;

@@ -41,6 +41,7 @@ void InputSystem::Route(const PointerEvent& event) {
             pressTakenByUi_ = false;
             break;
         case PointerPhase::Move:
+        case PointerPhase::Scroll:
             break;
     }
 }

@@ -19,13 +19,15 @@ namespace input {
 
 enum class Key { Space, Return, Escape, Other };
 
-enum class PointerPhase { Down, Move, Up };
+enum class PointerPhase { Down, Move, Up, Scroll };
 
 // Positions are screen pixels with the origin at the bottom-left corner of the picture.
 struct PointerEvent {
     PointerPhase phase = PointerPhase::Down;
     engine::Vector2 position;
     int pointerId = 0;  // 0 is the primary pointer (the mouse or the first finger)
+    // Scroll: the mouse wheel's turn at `position`, in steps; y > 0 turns it away from the player.
+    engine::Vector2 scroll{};
 };
 
 class InputSystem;

@@ -65,6 +65,12 @@ void InputRecorder::Record(long long frame, double frameSeconds, const std::vect
                 held_ = false;
                 Line(frame, "up", e.position);
                 break;
+            case PointerPhase::Scroll: {
+                const float y = static_cast<float>(engine::Screen::Height()) - e.position.y;
+                std::fprintf(file_, "frame %lld scroll %.9g %.9g %.9g\n", frame, static_cast<double>(e.position.x),
+                             static_cast<double>(y), static_cast<double>(e.scroll.y));
+                break;
+            }
         }
     }
     for (Key key : keys)

@@ -94,6 +94,18 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         step.action = pointerAction;
         return step;
     }
+    if (action == "scroll" && words.size() == 6) {
+        auto x = ParseNumber(words[3], kFarthestPoint), y = ParseNumber(words[4], kFarthestPoint);
+        auto steps = ParseNumber(words[5], kFarthestPoint);
+        if (!x || !y || !steps) {
+            why = "bad point or steps";
+            return std::nullopt;
+        }
+        ScriptStep step = Tap(atFrame, *when, {static_cast<float>(*x), static_cast<float>(*y)});
+        step.action = ScriptStep::Action::Scroll;
+        step.scrollSteps = static_cast<float>(*steps);
+        return step;
+    }
     if ((action == "background" || action == "foreground") && words.size() == 3)
         return StepAt(atFrame, *when, action == "background" ? ScriptStep::Action::Background : ScriptStep::Action::Foreground);
     if (action == "key" && words.size() == 4) {
@@ -104,7 +116,8 @@ std::optional<ScriptStep> ParseLine(const std::vector<std::string>& words, std::
         }
         return KeyPress(atFrame, *when, *key);
     }
-    why = "expected 'tap X Y', 'press NAME', 'key KEY', 'down|move|up X Y', 'dt SECONDS', 'background' or 'foreground'";
+    why = "expected 'tap X Y', 'press NAME', 'key KEY', 'down|move|up X Y', 'scroll X Y STEPS', 'dt SECONDS', "
+          "'background' or 'foreground'";
     return std::nullopt;
 }
 
@@ -209,6 +222,12 @@ void InputScript::Fire(const ScriptStep& step, InputSystem& input) const {
                                        : step.action == ScriptStep::Action::Up ? PointerPhase::Up
                                                                                : PointerPhase::Move;
             input.PushPointer({phase, input.FromWindowPixels(step.point), 0});
+            break;
+        }
+        case ScriptStep::Action::Scroll: {
+            PointerEvent scroll{PointerPhase::Scroll, input.FromWindowPixels(step.point), 0};
+            scroll.scroll = {0, step.scrollSteps};
+            input.PushPointer(scroll);
             break;
         }
         case ScriptStep::Action::Press:

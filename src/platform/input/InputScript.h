@@ -26,7 +26,7 @@
 namespace input {
 
 struct ScriptStep {
-    enum class Action { Tap, Press, Key, Down, Move, Up, Background, Foreground };
+    enum class Action { Tap, Press, Key, Down, Move, Up, Scroll, Background, Foreground };
     bool atFrame = false;  // else at a time
     double time = 0;
     long long frame = 0;
@@ -34,6 +34,7 @@ struct ScriptStep {
     engine::Vector2 point;  // window pixels from the top left
     std::string button;
     input::Key key = Key::Space;
+    float scrollSteps = 0;  // Scroll: the wheel's turn, > 0 away from the player
 };
 
 class InputScript final : public InputSource {

@@ -190,7 +190,7 @@ void Backend::Submit(const DrawList& list) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
     int vertexCount = static_cast<int>(list.Vertices().size());
     for (const DrawBatch& batch : list.Batches()) {
-        if (batch.indexCount == 0) continue;
+        if (batch.indexCount == 0 && !batch.copyTo) continue;
         if (batch.clip) {
             if (batch.clip->width <= 0 || batch.clip->height <= 0) continue;
             SDL_Rect r{batch.clip->x, batch.clip->y, batch.clip->width, batch.clip->height};
@@ -199,6 +199,15 @@ void Backend::Submit(const DrawList& list) {
             SDL_RenderSetClipRect(renderer_, nullptr);
         }
         auto* texture = batch.texture ? static_cast<SDL_Texture*>(TextureFor(*batch.texture)) : nullptr;
+        if (batch.copyTo) {
+            if (!texture) continue;
+            // A plain copy: in software a blended or triangle-drawn picture of this size costs milliseconds.
+            SDL_Rect to{batch.copyTo->x, batch.copyTo->y, batch.copyTo->width, batch.copyTo->height};
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, texture, nullptr, &to);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            continue;
+        }
         SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, list.Indices().data() + batch.firstIndex,
                            batch.indexCount);
     }
@@ -222,6 +231,30 @@ Image Backend::ReadPixels() const {
                              image.width * static_cast<int>(sizeof(Color32))) != 0)
         engine::Log::Error(std::string("[Render] Cannot read the picture back: ") + SDL_GetError());
     for (Color32& c : image.pixels) c.a = 255;
+    return image;
+}
+
+std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return std::nullopt;
+    std::optional<Image> image;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        Submit(list);
+        image.emplace();
+        image->width = width;
+        image->height = height;
+        image->pixels.resize(static_cast<size_t>(width) * height);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels.data(),
+                                 width * static_cast<int>(sizeof(Color32))) != 0)
+            image.reset();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_Rect rect{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+        SDL_RenderSetViewport(renderer_, &rect);
+    }
+    SDL_DestroyTexture(target);
     return image;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -45,6 +46,10 @@ public:
     void Submit(const DrawList& list);
     // The viewport's pixels as they are now.
     Image ReadPixels() const;
+    // Draws `list` on a clear picture of `width` x `height` of this renderer (so the textures it
+    // uses stay uploaded here) and reads it back; the frame being drawn is left as it was. Empty
+    // when the renderer cannot draw off its target.
+    std::optional<Image> DrawToImage(const DrawList& list, int width, int height);
     void Present();
 
 private:

@@ -14,8 +14,8 @@ void DrawList::Clear() {
 DrawBatch& DrawList::BatchFor(const Texture* texture) {
     std::optional<ClipRect> clip;
     if (!clips_.empty()) clip = clips_.back();
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip)
-        batches_.push_back({texture, clip, static_cast<int>(indices_.size()), 0});
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip || batches_.back().copyTo)
+        batches_.push_back({texture, clip, static_cast<int>(indices_.size()), 0, std::nullopt});
     return batches_.back();
 }
 
@@ -33,6 +33,13 @@ void DrawList::AddQuad(const Texture* texture, const Vertex& a, const Vertex& b,
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     const Vertex corners[4] = {a, b, c, d};
     Add(texture, corners, 4, kQuad, 6);
+}
+
+void DrawList::AddCopy(const Texture* texture, ClipRect to) {
+    if (!texture || to.width <= 0 || to.height <= 0) return;
+    std::optional<ClipRect> clip;
+    if (!clips_.empty()) clip = clips_.back();
+    batches_.push_back({texture, clip, static_cast<int>(indices_.size()), 0, to});
 }
 
 void DrawList::PushClip(ClipRect clip) {

@@ -28,6 +28,9 @@ struct DrawBatch {
     std::optional<ClipRect> clip;
     int firstIndex = 0;
     int indexCount = 0;
+    // Set for a copy of the whole texture into this rectangle, as it is (no blending, no tint),
+    // instead of triangles.
+    std::optional<ClipRect> copyTo;
 };
 
 class DrawList {
@@ -37,6 +40,10 @@ public:
     void Add(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount);
     // A quad from four corners in order (a, b, c, d around the quad).
     void AddQuad(const Texture* texture, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
+
+    // The whole texture copied as it is into `to` (target pixels), replacing what lies there: the
+    // cheapest way to show an opaque still picture.
+    void AddCopy(const Texture* texture, ClipRect to);
 
     void PushClip(ClipRect clip);
     void PopClip();

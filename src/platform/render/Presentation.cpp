@@ -11,6 +11,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameStats.h"
+#include "platform/render/BrowserOpener.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -36,6 +37,7 @@ public:
 
 private:
     void Pointer(input::InputSystem& input, input::PointerPhase phase, int x, int y);
+    void Wheel(input::InputSystem& input, const SDL_MouseWheelEvent& wheel);
 
     SDL_Window* window_;
     bool held_ = false;
@@ -82,6 +84,18 @@ void WindowEvents::Pointer(input::InputSystem& input, input::PointerPhase phase,
     input.PushPointer({phase, p, 0});
 }
 
+// A turn of the mouse wheel where the mouse is, away from the player counting positive.
+void WindowEvents::Wheel(input::InputSystem& input, const SDL_MouseWheelEvent& wheel) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const Viewport v = CurrentViewport();
+    input::PointerEvent e{input::PointerPhase::Scroll, WindowToPicture(v, static_cast<float>(x), static_cast<float>(y)), 0};
+    if (e.position.x < 0 || e.position.y < 0 || e.position.x >= v.width || e.position.y >= v.height) return;
+    const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+    e.scroll = {wheel.preciseX * flip, wheel.preciseY * flip};
+    input.PushPointer(e);
+}
+
 // Going to the background, everything waiting is written: the app may not come back.
 void SetPaused(bool paused) {
     engine::World& world = engine::World::Current();
@@ -115,6 +129,7 @@ void WindowEvents::Poll(input::InputSystem& input) {
                 if (e.button.button == SDL_BUTTON_LEFT) Pointer(input, input::PointerPhase::Up, e.button.x, e.button.y);
                 break;
             case SDL_MOUSEMOTION: Pointer(input, input::PointerPhase::Move, e.motion.x, e.motion.y); break;
+            case SDL_MOUSEWHEEL: Wheel(input, e.wheel); break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
@@ -275,6 +290,7 @@ void Presentation::Close() {
     s.events.reset();
     s.backend.reset();
     if (s.window) {
+        WaitForBrowserHandOvers(1.0);  // a link opened just before quitting still opens
         SDL_DestroyWindow(s.window);
         s.window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/services/DesktopAdOverlay.h"
@@ -74,6 +75,10 @@ DesktopAdSettings DesktopAdSettings::FromConfig() {
     ReadSeconds("rewardedSeconds", s.rewardedSeconds);
     ReadSeconds("bannerRetrySeconds", s.bannerRetrySeconds);
     s.bannerRetrySeconds = std::max(1.0, s.bannerRetrySeconds);
+    if (const auto* link = Entry("clickUrl")) {
+        if (link->is_string()) s.clickUrl = link->get<std::string>();
+        else Warn("clickUrl", "an address");
+    }
     if (const auto* seed = Entry("seed")) {
         if (seed->is_number_unsigned()) s.seed = seed->get<unsigned>();
         else Warn("seed", "a whole number from 0 up");
@@ -83,6 +88,11 @@ DesktopAdSettings DesktopAdSettings::FromConfig() {
 
 DesktopAdMediation::DesktopAdMediation(DesktopAdSettings settings)
     : DesktopStandIn(AdMediation::SettingKey), settings_(std::move(settings)), random_(settings_.seed) {}
+
+// As an ad network does with a click: the advertised game's store page opens in the browser.
+void DesktopAdMediation::OpenClickUrl() const {
+    if (!settings_.clickUrl.empty()) engine::Application::OpenURL(settings_.clickUrl);
+}
 
 void DesktopAdMediation::Verbose(const std::string& text) const {
     if (verbose_) engine::Log::Info("[DesktopAdMediation] " + text);
@@ -218,7 +228,10 @@ void DesktopAdMediation::Show(Kind kind, const std::string& adUnitId, const std:
     shown.format = kind == Kind::Rewarded ? DesktopAdOverlay::Format::Rewarded : DesktopAdOverlay::Format::Interstitial;
     shown.network = ad.networkName;
     shown.seconds = static_cast<float>(kind == Kind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialCloseSeconds);
-    shown.onClicked = Guarded([this, kind, adUnitId, ad] { FullScreen(kind).OnAdClicked(adUnitId, ad); });
+    shown.onClicked = Guarded([this, kind, adUnitId, ad] {
+        OpenClickUrl();
+        FullScreen(kind).OnAdClicked(adUnitId, ad);
+    });
     shown.onClosed = Guarded([this, kind, adUnitId, ad] { FullScreen(kind).OnAdHidden(adUnitId, ad); });
     if (kind == Kind::Rewarded)
         shown.onCountdownDone = Guarded([this, adUnitId, ad] { Rewarded.OnAdReceivedReward(adUnitId, Reward{"reward", 1}, ad); });
@@ -262,7 +275,10 @@ void DesktopAdMediation::ShowBannerAd(const Unit& unit) {
     if (!overlay) return;
     const std::string adUnitId = unit.id;
     const AdInfo ad = unit.ad;
-    overlay->ShowBanner(ad.networkName, Guarded([this, adUnitId, ad] { Banner.OnAdClicked(adUnitId, ad); }));
+    overlay->ShowBanner(ad.networkName, Guarded([this, adUnitId, ad] {
+        OpenClickUrl();
+        Banner.OnAdClicked(adUnitId, ad);
+    }));
     Later([this, adUnitId, ad] { Banner.OnAdRevenuePaid(adUnitId, ad); });
 }
 

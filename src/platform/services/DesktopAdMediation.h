@@ -31,6 +31,7 @@ struct DesktopAdSettings {
     double rewardedSeconds = 15;
     double bannerRetrySeconds = 10;
     unsigned seed = 7;
+    std::string clickUrl;  // the house ad's store page, opened by a click on the ad; empty: none
     // From the settings profile; values out of range are brought into it, with a warning.
     static DesktopAdSettings FromConfig();
 };
@@ -100,6 +101,7 @@ private:
     ErrorInfo MakeNoFill(long long latencyMillis) const;
     double Draw(double min, double max);
     void Verbose(const std::string& text) const;
+    void OpenClickUrl() const;
 
     DesktopAdSettings settings_;
     std::mt19937 random_;

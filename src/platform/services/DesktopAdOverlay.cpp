@@ -25,7 +25,10 @@ engine::Ref<DesktopAdOverlay> g_overlay;
 constexpr Color kNight = Color::FromHex(0x0E1433);
 constexpr Color kInk = Color::FromHex(0x1E1E28);
 constexpr Color kMuted = Color::FromHex(0x9AA3C7);
+constexpr Color kSpace = Color::FromHex(0x1A2256);
 constexpr float kBannerHeight = 150;
+constexpr Vector2 kInstallAt{0, -490};
+constexpr Vector2 kInstallSize{640, 160};
 
 // The small mark that tells an ad from the game.
 void AdMark(SceneObject* parent, Vector2 position, float scale) {
@@ -33,19 +36,39 @@ void AdMark(SceneObject* parent, Vector2 position, float scale) {
     Text(mark->Owner(), "Caption", "Ad", 36 * scale, {0, 0}, kInk, 90 * scale, true);
 }
 
-// The planets of the made-up game "Orbit Pop".
-void Planets(SceneObject* parent, Vector2 centre, float scale) {
-    auto disc = render::Art::Disc();
-    Picture(parent, "Planet", disc, centre, {380 * scale, 380 * scale}, Palette::Blue);
-    Picture(parent, "PlanetShade", disc, centre + Vector2{70, -60} * scale, {150 * scale, 150 * scale},
-            Color::FromHex(0x2478D0));
-    Picture(parent, "MoonRed", disc, centre + Vector2{-300, 170} * scale, {130 * scale, 130 * scale}, Palette::Red);
-    Picture(parent, "MoonYellow", disc, centre + Vector2{280, 220} * scale, {90 * scale, 90 * scale}, Palette::Yellow);
-    Picture(parent, "MoonGreen", disc, centre + Vector2{300, -200} * scale, {150 * scale, 150 * scale}, Palette::Green);
-    auto star = render::Art::Star();
-    Picture(parent, "Star1", star, centre + Vector2{-330, -220} * scale, {70 * scale, 70 * scale}, Color::White());
-    Picture(parent, "Star2", star, centre + Vector2{-120, 290} * scale, {50 * scale, 50 * scale}, Color::White());
-    Picture(parent, "Star3", star, centre + Vector2{150, -300} * scale, {40 * scale, 40 * scale}, Color::White());
+// The advertised game's scene: a planet with three moons in orbit and a cannon at the bottom
+// that pops one moon after the other with a shot of its colour, in a loop of kLoopSeconds. Moon
+// k is shot at kShotSeconds[k], hit kFlightSeconds later, pops, stays away and grows back.
+constexpr float kLoopSeconds = 4;
+constexpr float kShotSeconds[3] = {0.15f, 1.4f, 2.65f};
+constexpr float kFlightSeconds = 0.4f;
+constexpr float kPopSeconds = 0.3f, kAwaySeconds = 0.4f, kRegrowSeconds = 0.25f, kSparkSeconds = 0.5f;
+constexpr Color kMoonColors[3] = {Palette::Red, Palette::Yellow, Palette::Green};
+constexpr Vector2 kSceneCentre{0, 380};
+constexpr Vector2 kSceneSize{820, 700};
+constexpr Vector2 kCannon{0, -270};
+constexpr Vector2 kProgressAt{0, 812};
+constexpr Vector2 kProgressSize{1000, 12};
+
+Vector2 PlanetAt(float t) { return {0, 80 + 12 * std::sin(2 * engine::Mathf::PI * t / kLoopSeconds)}; }
+
+// Moon k's angle on its orbit, one turn a loop.
+float MoonAngle(int k, float t) {
+    return 2 * engine::Mathf::PI * (t / kLoopSeconds + static_cast<float>(k) / 3.f) + 0.6f;
+}
+
+Vector2 MoonAt(int k, float t) {
+    float a = MoonAngle(k, t);
+    return PlanetAt(t) + Vector2{265 * std::cos(a), 125 * std::sin(a)};
+}
+
+float HitSeconds(int k) { return kShotSeconds[k] + kFlightSeconds; }
+
+void Place(ui::Graphic* graphic, Vector2 position, float size, float alpha = 1) {
+    auto* rect = graphic->GetRectTransform();
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta({size, size});
+    graphic->SetColor(graphic->Color().WithAlpha(alpha));
 }
 }  // namespace
 
@@ -82,27 +105,112 @@ void DesktopAdOverlay::Build() {
 
     fullScreen_ = ui::NewUIObject("FullScreen", root);
     ui::RectTransform::Of(fullScreen_)->Stretch();
-    auto* backdrop = fullScreen_->AddBehaviour<ui::Image>();
-    backdrop->SetColor(kNight);
-    backdrop->raycastTarget = true;  // the game under the ad gets no touches
-    AdMark(fullScreen_, {-460, 880}, 1);
+
+    // The still parts, drawn only into the face's picture.
+    SceneObject* still = ui::NewUIObject("Still", fullScreen_);
+    ui::RectTransform::Of(still)->Stretch();
+    still->AddBehaviour<ui::CanvasGroup>()->SetAlpha(0);
+    ui::Image* backdrop = Picture(still, "Backdrop", nullptr, {0, 0}, {0, 0}, kNight);
+    ui::RectTransform::Of(backdrop->Owner())->Stretch();
+    AdMark(still, {-460, 880}, 1);
+    Picture(still, "ProgressTrack", nullptr, kProgressAt, kProgressSize, Color::White().WithAlpha(0.18f));
+    ui::Image* screen = Picture(still, "Screen", render::Art::RoundedPanel(), kSceneCentre, kSceneSize, kSpace);
+    auto star = render::Art::Star();
+    for (Vector2 at : {Vector2{-320, 170}, Vector2{-150, 230}, Vector2{250, 300}, Vector2{340, 40}, Vector2{-350, -40},
+                       Vector2{-230, -250}, Vector2{260, -230}})
+        Picture(screen->Owner(), "Twinkle", star, at, {22, 22}, Color::White().WithAlpha(0.5f));
+    Picture(screen->Owner(), "CannonBase", render::Art::RoundedPanel(), kCannon + Vector2{0, -40}, {200, 60},
+            Color::FromHex(0x3A4370));
+    Text(still, "Title", "ORBIT POP", 124, {0, -80}, Color::White(), 1000, true);
+    Text(still, "Tagline", "Pop the planets. Save the galaxy!", 50, {0, -200}, Color::White());
+    Text(still, "Rating", "\u2605\u2605\u2605\u2605\u2605  4.8   |   Free", 44, {0, -275}, Palette::Yellow);
+    ui::Image* installPicture = Picture(still, "Install", render::Art::RoundedPanel(), kInstallAt, kInstallSize, Palette::Green);
+    Text(installPicture->Owner(), "Caption", "INSTALL NOW", 64, {0, 0}, kInk, 640, true);
+    network_ = Text(still, "Network", "", 34, {0, -860}, kMuted);
+
+    SceneObject* faceObject = ui::NewUIObject("Face", fullScreen_);
+    ui::RectTransform::Of(faceObject)->Stretch();
+    face_ = faceObject->AddBehaviour<standin::Snapshot>();
+    face_->raycastTarget = true;  // the game under the ad gets no touches
+    face_->SetSource(still);
+
+    BuildScene(fullScreen_);
+    progress_ = Picture(fullScreen_, "Progress", nullptr, kProgressAt, kProgressSize, Palette::Yellow);
+    progress_->type = ui::Image::Type::Filled;
     countdown_ = Text(fullScreen_, "Countdown", "", 40, {200, 880}, Color::White(), 360);
     countdown_->SetAlignment(ui::TextAlignment::Right);
+    // The picture shows the button; this takes its touches.
+    standin::Button(fullScreen_, InstallButtonName, nullptr, kInstallAt, kInstallSize, Color::Clear(),
+                    [this] { if (ad_.onClicked) ad_.onClicked(); });
     ui::Button* close = standin::Button(fullScreen_, CloseButtonName, render::Art::Disc(), {470, 880}, {100, 100},
                                    Color::White().WithAlpha(0.9f), [this] { Close(); });
     Picture(close->Owner(), "Icon", render::Art::IconSprite(render::Icon::Close), {0, 0}, {56, 56}, kInk);
     closeButton_ = close->Owner();
-
-    Planets(fullScreen_, {0, 380}, 0.85f);
-    Text(fullScreen_, "Title", "ORBIT POP", 124, {0, -30}, Color::White(), 1000, true);
-    Text(fullScreen_, "Tagline", "Pop the planets. Save the galaxy!", 50, {0, -160}, Color::White());
-    Text(fullScreen_, "Rating", "\u2605\u2605\u2605\u2605\u2605  4.8   |   Free", 44, {0, -240}, Palette::Yellow);
-    ui::Button* install = standin::Button(fullScreen_, InstallButtonName, render::Art::RoundedPanel(), {0, -480},
-                                     {640, 160}, Palette::Green, [this] { if (ad_.onClicked) ad_.onClicked(); });
-    install->Owner()->GetBehaviour<ui::Image>()->type = ui::Image::Type::Sliced;
-    Text(install->Owner(), "Caption", "INSTALL NOW", 64, {0, 0}, kInk, 640, true);
-    network_ = Text(fullScreen_, "Network", "", 34, {0, -860}, kMuted);
     fullScreen_->SetActive(false);
+}
+
+void DesktopAdOverlay::BuildScene(SceneObject* parent) {
+    SceneObject* scene = ui::NewUIObject("Scene", parent);
+    auto* rect = ui::RectTransform::Of(scene);
+    rect->SetSizeDelta(kSceneSize);
+    rect->SetAnchoredPosition(kSceneCentre);
+    scene->AddBehaviour<ui::RectMask2D>();
+    auto disc = render::Art::Disc();
+    scene_.planet = Picture(scene, "Planet", disc, {}, {250, 250}, Palette::Blue);
+    Picture(scene_.planet->Owner(), "Shade", disc, {45, -40}, {100, 100}, Color::FromHex(0x2478D0));
+    for (int k = 0; k < 3; ++k) scene_.moons[k] = Picture(scene, "Moon", disc, {}, {}, kMoonColors[k]);
+    scene_.cannon = Picture(scene, "Cannon", disc, kCannon, {110, 110}, kMoonColors[0]);
+    scene_.shot = Picture(scene, "Shot", disc, {}, {}, kMoonColors[0]);
+    for (auto& spark : scene_.sparks) spark = Picture(scene, "Spark", render::Art::Star(), {}, {}, Palette::Yellow);
+    scene_.score = Text(scene, "Score", "", 40, {-250, 300}, Color::White(), 300, true);
+    scene_.score->SetAlignment(ui::TextAlignment::Left);
+    scene_.gain = Text(scene, "Gain", "+10", 44, {}, Palette::Yellow, 200, true);
+    scene_.shownScore = -1;
+    PlayScene(0);
+}
+
+void DesktopAdOverlay::PlayScene(float seconds) {
+    const float t = std::fmod(std::max(0.f, seconds), kLoopSeconds);
+    scene_.planet->GetRectTransform()->SetAnchoredPosition(PlanetAt(t));
+    int popped = 0;
+    int next = 0;  // the moon the cannon aims at next
+    for (int k = 0; k < 3; ++k) {
+        const float hit = HitSeconds(k);
+        if (t >= hit) ++popped;
+        if (t >= kShotSeconds[k]) next = (k + 1) % 3;
+        // Nearer moons (lower on the orbit) look bigger.
+        const float size = 84 * (1 - 0.15f * std::sin(MoonAngle(k, t)));
+        const float since = t - hit;
+        if (since < 0) Place(scene_.moons[k], MoonAt(k, t), size);
+        else if (since < kPopSeconds) Place(scene_.moons[k], MoonAt(k, hit), size * (1 + 0.8f * since / kPopSeconds), 1 - since / kPopSeconds);
+        else if (since < kPopSeconds + kAwaySeconds) Place(scene_.moons[k], MoonAt(k, t), 0, 0);
+        else Place(scene_.moons[k], MoonAt(k, t), size * std::min(1.f, (since - kPopSeconds - kAwaySeconds) / kRegrowSeconds));
+    }
+    scene_.cannon->SetColor(kMoonColors[next]);
+
+    // The shot in flight, and the sparks and gain of the last pop.
+    Place(scene_.shot, {}, 0, 0);
+    Place(scene_.gain, {}, 200, 0);
+    for (auto& spark : scene_.sparks) Place(spark, {}, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        const float flown = (t - kShotSeconds[k]) / kFlightSeconds;
+        if (flown >= 0 && flown < 1) {
+            scene_.shot->SetColor(kMoonColors[k]);
+            Place(scene_.shot, Vector2::Lerp(kCannon, MoonAt(k, HitSeconds(k)), flown), 46);
+        }
+        const float since = t - HitSeconds(k);
+        if (since < 0 || since >= kSparkSeconds) continue;
+        const float v = since / kSparkSeconds;
+        const Vector2 at = MoonAt(k, HitSeconds(k));
+        const Vector2 ways[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) Place(scene_.sparks[i], at + ways[i] * (30 + 80 * v), 48 * (1 - 0.5f * v), 1 - v);
+        Place(scene_.gain, at + Vector2{0, 60 + 90 * v}, 200, 1 - v);
+    }
+    scene_.gain->GetRectTransform()->SetSizeDelta({200, 62});
+    if (popped * 10 != scene_.shownScore) {
+        scene_.shownScore = popped * 10;
+        scene_.score->SetText("\u2605 " + std::to_string(popped * 10));
+    }
 }
 
 void DesktopAdOverlay::ShowFullScreen(FullScreenAd ad) {
@@ -113,7 +221,11 @@ void DesktopAdOverlay::ShowFullScreen(FullScreenAd ad) {
     remaining_ = std::max(0.0f, ad_.seconds);
     shownCount_ = -1;
     network_->SetText("Test ad from " + ad_.network);
+    face_->Refresh();
     closeButton_->SetActive(ad_.format == Format::Rewarded);
+    sceneSeconds_ = 0;
+    PlayScene(0);
+    ShowProgress();
     ShowCount();
     fullScreen_->SetActive(true);
     Owner()->GetBehaviour<ui::Canvas>()->SetCoversScreen(true);  // nothing of the game shows through
@@ -127,6 +239,7 @@ void DesktopAdOverlay::Close() {
     shown_ = false;
     counting_ = false;
     fullScreen_->SetActive(false);
+    face_->Refresh();  // frees the picture
     Owner()->GetBehaviour<ui::Canvas>()->SetCoversScreen(false);
     engine::World::Current().SetApplicationPaused(false);
     engine::Time::SetTimeScale(savedTimeScale_);
@@ -145,14 +258,23 @@ void DesktopAdOverlay::ShowCount() {
         countdown_->SetText(counting_ ? "Close in " + std::to_string(whole) : "");
 }
 
+void DesktopAdOverlay::ShowProgress() {
+    progress_->SetFillAmount(ad_.seconds > 0 ? 1 - remaining_ / ad_.seconds : 1);
+}
+
 void DesktopAdOverlay::Update() {
-    if (!shown_ || !counting_) return;
+    if (!shown_) return;
+    sceneSeconds_ = std::fmod(sceneSeconds_ + engine::Time::UnscaledDeltaTime(), kLoopSeconds);
+    PlayScene(sceneSeconds_);
+    if (!counting_) return;
     remaining_ -= engine::Time::UnscaledDeltaTime();
+    ShowProgress();
     if (remaining_ > 0) {
         ShowCount();
         return;
     }
     remaining_ = 0;
+    ShowProgress();
     counting_ = false;
     shownCount_ = -1;
     ShowCount();

@@ -5,6 +5,8 @@
 // is over; a rewarded ad's close button is there from the start and the count's end is what
 // earns the reward. While a full-screen ad is up the game is paused as a phone pauses under an
 // ad activity (time scale 0 and OnApplicationPause(true)); closing it resumes the game first.
+// The full-screen ad plays a short looping scene of the advertised game over a picture of its
+// still parts (drawn once per show), with a bar of the countdown's progress.
 // The banner is a strip at the bottom centre, hidden until shown. Headless runs build the same
 // objects (input scripts press "AdCloseButton"); they are only not drawn.
 //
@@ -16,6 +18,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/NonOwning.h"
+#include "platform/services/StandInUi.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
 
@@ -49,6 +52,8 @@ public:
     bool IsFullScreenShown() const { return shown_; }
     // Seconds left of the countdown of the shown ad (0 when none).
     float RemainingSeconds() const { return shown_ ? remaining_ : 0; }
+    // Pictures of the ad's still parts drawn so far (one per show and screen size).
+    int FaceCompositions() const { return face_ ? face_->Compositions() : 0; }
     // Closes the shown ad as its close button does.
     void Close();
 
@@ -60,8 +65,24 @@ public:
     void OnDestroy() override;
 
 private:
+    // The moving parts of the advertised game's scene.
+    struct Scene {
+        NonOwning<ui::Image*> planet = nullptr;
+        NonOwning<ui::Image*> moons[3] = {};
+        NonOwning<ui::Image*> cannon = nullptr;
+        NonOwning<ui::Image*> shot = nullptr;
+        NonOwning<ui::Image*> sparks[4] = {};
+        NonOwning<ui::TextLabel*> score = nullptr;
+        NonOwning<ui::TextLabel*> gain = nullptr;
+        int shownScore = -1;
+    };
+
     void Build();
+    void BuildScene(engine::SceneObject* parent);
+    // Poses the scene at `seconds` into its loop.
+    void PlayScene(float seconds);
     void ShowCount();
+    void ShowProgress();
 
     NonOwning<engine::SceneObject*> fullScreen_ = nullptr;
     NonOwning<engine::SceneObject*> banner_ = nullptr;
@@ -69,6 +90,10 @@ private:
     NonOwning<ui::TextLabel*> countdown_ = nullptr;
     NonOwning<ui::TextLabel*> network_ = nullptr;
     NonOwning<ui::TextLabel*> bannerNetwork_ = nullptr;
+    NonOwning<standin::Snapshot*> face_ = nullptr;
+    NonOwning<ui::Image*> progress_ = nullptr;
+    Scene scene_;
+    float sceneSeconds_ = 0;
     FullScreenAd ad_;
     std::function<void()> bannerClicked_;
     bool shown_ = false;

@@ -180,6 +180,22 @@ bool DesktopCollector::WaitUntilSent(double seconds) const {
     return false;
 }
 
+bool DesktopCollector::SendBeforeQuit(double seconds, const std::function<void()>& meanwhile) {
+    if (Pending() == 0) return true;
+    if (!reached_ || !reachable_) return false;
+    {
+        std::lock_guard lock(mutex_);
+        hurry_ = true;
+    }
+    changed_.notify_all();
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Pending() > 0 && reachable_ && Clock::now() < until) {
+        if (meanwhile) meanwhile();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Pending() == 0;
+}
+
 void DesktopCollector::LoadSpool() {
     if (options_.spoolFile.empty()) return;
     std::error_code ec;
@@ -241,12 +257,12 @@ void DesktopCollector::Run() {
             auto total = [&] { return incoming_.size() + kept_.size(); };
             if (!stop_) {
                 if (total() == 0) changed_.wait(lock, [&] { return stop_ || total() > 0; });
-                if (!stop_ && reachable_ && total() < options_.batchSize) {
+                if (!stop_ && !hurry_ && reachable_ && total() < options_.batchSize) {
                     // A partial batch goes once its oldest event has waited the flush time.
                     const double oldest = kept_.empty() ? incoming_.front().time : kept_.front().time;
                     const double wait = std::clamp(options_.flushSeconds - (NowSeconds() - oldest), 0.0, options_.flushSeconds);
                     auto flushAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
-                    changed_.wait_until(lock, flushAt, [&] { return stop_ || total() >= options_.batchSize; });
+                    changed_.wait_until(lock, flushAt, [&] { return stop_ || hurry_ || total() >= options_.batchSize; });
                 }
                 if (!stop_ && !reachable_) changed_.wait_until(lock, nextAttempt, [&] { return stop_; });
             }
@@ -273,6 +289,7 @@ void DesktopCollector::Run() {
         std::string error;
         const Sent sent = transport_(service, BatchBody(batch), error, stopping_);
         if (sent != Sent::Failed) {
+            reached_ = true;
             kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(batch.size()));
             keptCount_ = kept_.size();
             spoolStale = true;
@@ -350,14 +367,10 @@ public:
     // When the last scene goes (the app ends), frames have stopped: the main thread's part of
     // the posting is run here, for a moment, so the last events reach a collector that answers.
     void SceneUnloading(engine::Scene&) override {
-        if (!collector || engine::SceneManager::SceneCount() > 1 || !collector->Reachable()) return;
+        if (!collector || engine::SceneManager::SceneCount() > 1) return;
         const double limit = engine::Config::Get<double>("/analytics/collector/quitFlushSeconds", 2);
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
         auto mainThread = engine::World::Current().MainThread();
-        while (collector->Pending() > 0 && collector->Reachable() && Clock::now() < until) {
-            mainThread->Drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        collector->SendBeforeQuit(limit, [&] { mainThread->Drain(); });
     }
 };
 

@@ -85,6 +85,13 @@ public:
     // Waits (real time) until nothing is pending; false on time-out.
     bool WaitUntilSent(double seconds) const;
     bool Reachable() const { return reachable_; }
+    // Whether the collector answered a batch in this run.
+    bool Reached() const { return reached_; }
+    // At quit: sends what is pending at once (no flush wait) while the collector answers, for at
+    // most `seconds` of real time, calling `meanwhile` between looks. No wait when nothing is
+    // pending or the collector was not reached in this run; what is not sent stays in the spool.
+    // True when nothing is left pending.
+    bool SendBeforeQuit(double seconds, const std::function<void()>& meanwhile);
 
     // The batch body: {"device","events":[{"sequence","service","name","parameters","time"},...]}.
     std::string BatchBody(const std::vector<CollectedEvent>& events) const;
@@ -109,6 +116,7 @@ private:
     std::deque<CollectedEvent> incoming_;
     std::int64_t nextSeq_ = 1;
     bool stop_ = false;
+    bool hurry_ = false;  // partial batches go without the flush wait
     bool overflowed_ = false;
     // The worker's own (before it starts: the constructor's).
     std::deque<CollectedEvent> kept_;
@@ -118,6 +126,7 @@ private:
 
     std::atomic<size_t> keptCount_{0};
     std::atomic<bool> reachable_{true};
+    std::atomic<bool> reached_{false};
     std::atomic<bool> stopping_{false};
     std::thread worker_;
 };

@@ -58,6 +58,23 @@ struct ReadSchedule {
     std::string problem;  // why the text is not a schedule; "" when it is (or there is none)
 };
 
+// Ids the service hands out count up from 1; fire times are seconds that the clock's time points
+// hold (these reach to the year 2262).
+constexpr int kMaxId = 1 << 30;
+constexpr long long kMaxFireTime = 7258118400;  // 2200-01-01
+
+// What in a parsed schedule no service could have written; "" when nothing.
+std::string OutOfRange(const NotificationSchedule& s) {
+    if (s.lastId < 0 || s.lastId > kMaxId) return "lastId " + std::to_string(s.lastId) + " is out of range";
+    for (const auto* list : {&s.scheduled, &s.displayed})
+        for (const auto& n : *list) {
+            if (n.id < 0 || n.id > kMaxId) return "notification id " + std::to_string(n.id) + " is out of range";
+            if (n.fireTime < 0 || n.fireTime > kMaxFireTime)
+                return "notification " + std::to_string(n.id) + ": fireTime " + std::to_string(n.fireTime) + " is out of range";
+        }
+    return {};
+}
+
 ReadSchedule ReadScheduleFile(const std::filesystem::path& file) {
     ReadSchedule out;
     std::error_code ec;
@@ -73,6 +90,11 @@ ReadSchedule ReadScheduleFile(const std::filesystem::path& file) {
         out.schedule = records::FromJson<NotificationSchedule>(*text);
     } catch (const records::JsonError& e) {
         out.problem = e.what();
+        out.schedule = {};
+        return out;
+    }
+    out.problem = OutOfRange(out.schedule);
+    if (!out.problem.empty()) {
         out.schedule = {};
         return out;
     }

@@ -11,9 +11,35 @@
 #include <thread>
 #include <variant>
 
+#include "platform/engine/DynamicLibrary.h"
+
 namespace services {
 
 namespace {
+
+// libnotify (and the bus and picture libraries under it) is loaded when the first notification
+// is shown, so that a run that shows none never maps it.
+#define CHROMA_NOTIFY_CALLS(X)                                                                              \
+    X(notify_init) X(notify_uninit) X(notify_notification_new) X(notify_notification_set_app_name)          \
+    X(notify_notification_set_urgency) X(notify_notification_show) X(notify_notification_close) X(g_error_free) \
+    X(g_object_unref)
+
+struct NotifyCalls {
+#define CHROMA_NOTIFY_MEMBER(name) decltype(&::name) name = nullptr;
+    CHROMA_NOTIFY_CALLS(CHROMA_NOTIFY_MEMBER)
+#undef CHROMA_NOTIFY_MEMBER
+};
+
+// The calls, or nothing when the library cannot be loaded. Any thread.
+const NotifyCalls* LoadNotify() {
+    static NotifyCalls calls;
+    static std::string failure;
+#define CHROMA_NOTIFY_ENTRY(name) {#name, reinterpret_cast<void**>(&calls.name)},
+    static const bool loaded =
+        engine::DynamicLibrary::Load("libnotify.so.4", {CHROMA_NOTIFY_CALLS(CHROMA_NOTIFY_ENTRY)}, failure);
+#undef CHROMA_NOTIFY_ENTRY
+    return loaded ? &calls : nullptr;
+}
 
 // Why no session bus can be asked, or "".
 std::string MissingBus() {
@@ -69,7 +95,8 @@ private:
     }
 
     void Work() {
-        bool ready = notify_init(appName_.c_str());
+        lib_ = LoadNotify();
+        bool ready = lib_ && lib_->notify_init(appName_.c_str());
         for (;;) {
             Task task;
             {
@@ -91,22 +118,22 @@ private:
             }
         }
         CloseShown();
-        if (ready) notify_uninit();
+        if (ready) lib_->notify_uninit();
     }
 
     // Worker thread: "" when the service took it.
     std::string ShowOne(const DisplayedNotification& n) {
-        NotifyNotification* shown = notify_notification_new(n.title.c_str(), n.text.c_str(), n.icon.empty() ? nullptr : n.icon.c_str());
-        notify_notification_set_app_name(shown, appName_.c_str());
-        notify_notification_set_urgency(shown, NOTIFY_URGENCY_NORMAL);
+        NotifyNotification* shown = lib_->notify_notification_new(n.title.c_str(), n.text.c_str(), n.icon.empty() ? nullptr : n.icon.c_str());
+        lib_->notify_notification_set_app_name(shown, appName_.c_str());
+        lib_->notify_notification_set_urgency(shown, NOTIFY_URGENCY_NORMAL);
         GError* error = nullptr;
-        if (!notify_notification_show(shown, &error)) {
+        if (!lib_->notify_notification_show(shown, &error)) {
             std::string why = error && error->message ? error->message : "the service did not answer";
-            if (error) g_error_free(error);
-            g_object_unref(shown);
+            if (error) lib_->g_error_free(error);
+            lib_->g_object_unref(shown);
             return "no notification service answers on the session bus (" + why + ")";
         }
-        if (auto old = shown_.find(n.id); old != shown_.end()) g_object_unref(old->second);
+        if (auto old = shown_.find(n.id); old != shown_.end()) lib_->g_object_unref(old->second);
         shown_[n.id] = shown;
         return {};
     }
@@ -114,9 +141,9 @@ private:
     std::string CloseShown() {
         for (auto& [id, shown] : shown_) {
             GError* error = nullptr;
-            notify_notification_close(shown, &error);  // one that is gone already is no fault
-            if (error) g_error_free(error);
-            g_object_unref(shown);
+            lib_->notify_notification_close(shown, &error);  // one that is gone already is no fault
+            if (error) lib_->g_error_free(error);
+            lib_->g_object_unref(shown);
         }
         shown_.clear();
         return {};
@@ -134,6 +161,7 @@ private:
     bool stopping_ = false;
     std::thread worker_;
     std::map<int, NotifyNotification*> shown_;  // worker thread
+    const NotifyCalls* lib_ = nullptr;          // worker thread
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/render/Art.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -19,7 +20,57 @@ SceneObject* Place(SceneObject* object, Vector2 position, Vector2 size) {
     return object;
 }
 
+// Target pixels (y down) from screen pixels (y up), as the UI draws.
+engine::Affine2D ScreenToTarget(const render::Viewport& viewport) {
+    return {1, 0, 0, -1, 0, static_cast<float>(viewport.height)};
+}
+
+void DrawTree(SceneObject& object, render::DrawList& list, const engine::Affine2D& screenToTarget) {
+    if (!object.ActiveSelf()) return;
+    for (ui::Graphic* g : object.GetBehaviours<ui::Graphic>())
+        if (g->IsActiveAndEnabled()) g->DrawGraphic(list, screenToTarget * object.transform().WorldMatrix(), 1);
+    for (int i = 0; i < object.ChildCount(); ++i) DrawTree(*object.GetChild(i), list, screenToTarget);
+}
+
 }  // namespace
+
+void Snapshot::SetSource(SceneObject* source) {
+    source_ = source;
+    Refresh();
+}
+
+void Snapshot::Refresh() {
+    picture_.reset();
+    failedWidth_ = failedHeight_ = 0;
+}
+
+void Snapshot::DrawGraphic(render::DrawList& list, const engine::Affine2D&, float) {
+    render::Backend* backend = render::RenderSystem::Get().GetBackend();
+    if (!backend || !source_) return;
+    const render::Viewport& viewport = backend->CurrentViewport();
+    const engine::Affine2D screenToTarget = ScreenToTarget(viewport);
+    const bool fits = picture_ && picture_->Width() == viewport.width && picture_->Height() == viewport.height;
+    const bool failed = failedWidth_ == viewport.width && failedHeight_ == viewport.height;
+    if (!fits && !failed) {
+        picture_.reset();
+        render::DrawList source;
+        DrawTree(*source_, source, screenToTarget);
+        if (std::optional<render::Image> image = backend->DrawToImage(source, viewport.width, viewport.height)) {
+            picture_ = std::make_shared<render::Texture>(image->width, image->height, Owner()->Name());
+            picture_->EditPixels() = std::move(image->pixels);
+            ++compositions_;
+        } else {
+            failedWidth_ = viewport.width;
+            failedHeight_ = viewport.height;
+        }
+    }
+    if (!picture_) {
+        DrawTree(*source_, list, screenToTarget);
+        return;
+    }
+    // Pixel for pixel where it was drawn, whatever this graphic's own rectangle.
+    list.AddCopy(picture_.get(), {0, 0, viewport.width, viewport.height});
+}
 
 ui::Image* Picture(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size,
                    Color color, bool catchesTouches) {

@@ -3,9 +3,11 @@
 // platform and is not theirs to use).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/NonOwning.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
@@ -26,6 +28,30 @@ ui::TextLabel* Text(engine::SceneObject* parent, std::string name, std::string t
 // A button: a picture that catches touches and calls `onClick`.
 ui::Button* Button(engine::SceneObject* parent, std::string name, render::SpritePtr sprite, engine::Vector2 position,
                    engine::Vector2 size, engine::Color color, std::function<void()> onClick);
+
+// Shows the graphics under `source` as one picture of the whole screen, drawn once and again only
+// when the screen's size changes or after Refresh(), so a screen of many still parts costs one
+// plain copy a frame. For an opaque screen: the picture replaces what lies under it and takes no
+// colour or fade of its own. The source is drawn as it stands, with no canvas group above it
+// taken into account; give it a group of alpha 0 so that it is not also drawn the usual way (its
+// buttons still take touches). Where the renderer cannot make the picture, the source is drawn
+// directly.
+class Snapshot : public ui::Graphic {
+public:
+    void SetSource(engine::SceneObject* source);
+    // Draws the picture again before the next frame (the source has changed), and frees the old one.
+    void Refresh();
+    // Pictures made so far.
+    int Compositions() const { return compositions_; }
+
+    void DrawGraphic(render::DrawList& list, const engine::Affine2D& toTarget, float alpha) override;
+
+private:
+    NonOwning<engine::SceneObject*> source_ = nullptr;
+    std::shared_ptr<render::Texture> picture_;
+    int failedWidth_ = 0, failedHeight_ = 0;  // the screen size the renderer could not draw
+    int compositions_ = 0;
+};
 
 // A canvas object named `name` at `sortingOrder` in the first loaded scene (the permanent one);
 // null while no scene is loaded.

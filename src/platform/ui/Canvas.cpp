@@ -39,8 +39,7 @@ void Canvas::FitScreen(int screenWidth, int screenHeight) {
     // Content that would fill the screen fills the part above the reserved strip: smaller by
     // `fit`, its centre raised by half the strip. The canvas still spans the screen's width and
     // height, so stretched backdrops cover it.
-    float reserved = scaler && scaler->reservedBottomPixels ? scaler->reservedBottomPixels() : 0.f;
-    reserved = std::clamp(std::isfinite(reserved) ? reserved : 0.f, 0.f, screenHeight / 2.f);
+    const float reserved = scaler ? scaler->ReservedFor(screenHeight) : 0.f;
     if (screenHeight > 0) scale_ *= (screenHeight - reserved) / static_cast<float>(screenHeight);
     RectTransform* rect = GetRectTransform();
     rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -64,6 +63,11 @@ float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
     float w = std::log2(std::max(1, screenWidth) / referenceResolution.x);
     float h = std::log2(std::max(1, screenHeight) / referenceResolution.y);
     return std::pow(2.f, engine::Mathf::LerpUnclamped(w, h, engine::Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+float CanvasScaler::ReservedFor(int screenHeight) const {
+    const float reserved = reservedBottomPixels ? reservedBottomPixels() : 0.f;
+    return std::clamp(std::isfinite(reserved) ? reserved : 0.f, 0.f, std::max(0, screenHeight) / 2.f);
 }
 
 GroupState GroupsOf(const engine::SceneObject* object) {

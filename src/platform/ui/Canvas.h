@@ -58,6 +58,8 @@ public:
     std::function<float()> reservedBottomPixels;
 
     float ScaleFor(int screenWidth, int screenHeight) const;
+    // What reservedBottomPixels asks for on a screen of this height, within [0, half the height].
+    float ReservedFor(int screenHeight) const;
 };
 
 class CanvasGroup : public engine::Behaviour {

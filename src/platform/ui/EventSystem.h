@@ -2,6 +2,7 @@
 // Pointer events of the UI. A press goes to the topmost graphic under the pointer (canvases by
 // sorting order, then drawing order within a canvas) that takes raycasts and whose canvas
 // groups let raycasts through; the event then bubbles up to the first object with a handler.
+// A mouse wheel's turn goes to the first scroll handler from the topmost graphic up.
 // A click is sent when the pointer is released over the handler that took the press; a drag
 // that begins takes the press away from it.
 
@@ -21,6 +22,7 @@ struct PointerEventData {
     engine::Vector2 position;       // screen pixels, origin bottom-left
     engine::Vector2 pressPosition;
     engine::Vector2 delta;          // since the last event
+    engine::Vector2 scrollDelta;    // a mouse wheel's turn, in steps (y > 0: away from the player)
     NonOwning<engine::SceneObject*> pointerPress = nullptr;  // the object that took the press
     NonOwning<engine::SceneObject*> pointerDrag = nullptr;
     NonOwning<engine::SceneObject*> pointerCurrentRaycast = nullptr;
@@ -58,6 +60,12 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
 };
 
 struct RaycastResult {

@@ -13,6 +13,15 @@ namespace {
 float& On(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float On(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+// Cells of `cell` with gaps of `gap` in `available`: at least one, at most 2^30 (also when a
+// step is not positive).
+int CellsThatFit(float available, float cell, float gap) {
+    constexpr int kMost = 1 << 30;
+    if (!(cell + gap > 0)) return kMost;
+    const float fit = std::floor((available + gap + 0.001f) / (cell + gap));
+    if (!(fit >= 1)) return 1;
+    return fit >= static_cast<float>(kMost) ? kMost : static_cast<int>(fit);
+}
 
 }  // namespace
 
@@ -142,9 +151,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     } else if (constraint == Constraint::FixedRowCount) {
         rows = constraintCount;
     } else {
-        float width = GetRectTransform()->Size().x;
-        int perRow = std::max(1, static_cast<int>(std::floor((width - padding.Horizontal() + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
-        rows = CeilDiv(n, perRow);
+        rows = CeilDiv(n, CellsThatFit(GetRectTransform()->Size().x - padding.Horizontal(), cellSize.x, spacing.x));
     }
     SetLayoutInput(1, padding.Vertical() + (cellSize.y + spacing.y) * static_cast<float>(rows) - spacing.y);
 }
@@ -160,12 +167,8 @@ GridLayoutGroup::Grid GridLayoutGroup::ComputeGrid() const {
         g.cellCountY = std::max(1, constraintCount);
         if (n > g.cellCountY) g.cellCountX = CeilDiv(n, g.cellCountY);
     } else {
-        auto fit = [&](float available, float cell, float gap) {
-            if (cell + gap <= 0) return 1 << 30;
-            return std::max(1, static_cast<int>(std::floor((available + gap + 0.001f) / (cell + gap))));
-        };
-        g.cellCountX = fit(size.x - padding.Horizontal(), cellSize.x, spacing.x);
-        g.cellCountY = fit(size.y - padding.Vertical(), cellSize.y, spacing.y);
+        g.cellCountX = CellsThatFit(size.x - padding.Horizontal(), cellSize.x, spacing.x);
+        g.cellCountY = CellsThatFit(size.y - padding.Vertical(), cellSize.y, spacing.y);
     }
     int lines = 0;
     if (startAxis == StartAxis::Horizontal) {

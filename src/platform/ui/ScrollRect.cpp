@@ -117,6 +117,16 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+    if (dragging_) return;
+    const Vector2 steps = eventData.scrollDelta;
+    Vector2 delta{-steps.x, -steps.y};
+    // A plain wheel also moves a view that scrolls only sideways (turned towards the player: right).
+    if (horizontal && !vertical && steps.x == 0) delta.x = steps.y;
+    velocity_ = {};
+    MoveContent(delta * scrollSensitivity);
+}
+
 void ScrollRect::LateUpdate() {
     if (dragging_ || !inertia || velocity_.SqrMagnitude() < 1) {
         if (!dragging_) velocity_ = {};

@@ -1,5 +1,6 @@
 #pragma once
-// A scroll view: its content moves inside its viewport when dragged, stays within the
+// A scroll view: its content moves inside its viewport when dragged or when the mouse wheel
+// turns over it, stays within the
 // content's bounds (clamped), and glides on after a release (inertia). The normalised position
 // is 0 at the left or bottom of the content and 1 at the right or top. Give the viewport a
 // RectMask2D to clip the content.
@@ -12,7 +13,11 @@
 
 namespace ui {
 
-class ScrollRect : public engine::Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public engine::Behaviour,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     enum class MovementType { Unrestricted, Clamped };
     NonOwning<RectTransform*> content = nullptr;
@@ -22,6 +27,7 @@ public:
     MovementType movementType = MovementType::Clamped;
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the speed kept after a second
+    float scrollSensitivity = 120;    // viewport units per step of the mouse wheel
     engine::Response<Vector2> onValueChanged;
 
     Vector2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
@@ -41,6 +47,8 @@ public:
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
+    // Turning the wheel away from the player shows what lies above (or to the left).
+    void OnScroll(PointerEventData& eventData) override;
     void LateUpdate() override;
 
 private:

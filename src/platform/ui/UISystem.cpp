@@ -265,6 +265,17 @@ bool UISystem::HandlePointer(const input::PointerEvent& event) {
             Move(pointer_);
             Release(pointer_);
             return true;
+        case input::PointerPhase::Scroll: {
+            auto hits = RaycastAll(event.position);
+            SceneObject* target = hits.empty() ? nullptr : FindHandler<IScrollHandler>(hits.front().object);
+            if (!target) return false;
+            PointerEventData data;
+            data.position = event.position;
+            data.scrollDelta = event.scroll;
+            data.pointerCurrentRaycast = hits.front().object;
+            ExecuteOn<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data); });
+            return true;
+        }
     }
     return false;
 }

@@ -23,7 +23,10 @@ engine::Routine InAppReviewManager::RequestReview() {
         request->info = info;
         request->done = true;
     });
-    co_await engine::WaitUntil([request] { return request->done; });
+    // Awaiters with captures are bound to locals (see Routine.h: the compiler may destroy a
+    // co_await temporary twice).
+    auto answered = engine::WaitUntil([request] { return request->done; });
+    co_await answered;
     if (!request->info) {
         _inProgress = false;
         co_return;
@@ -31,7 +34,8 @@ engine::Routine InAppReviewManager::RequestReview() {
     _reviewInfo = request->info;
     auto launched = std::make_shared<bool>(false);
     _reviewManager->LaunchReviewFlow(*_reviewInfo, [launched](bool) { *launched = true; });
-    co_await engine::WaitUntil([launched] { return *launched; });
+    auto closed = engine::WaitUntil([launched] { return *launched; });
+    co_await closed;
     _reviewInfo.reset();
     _inProgress = false;
 }

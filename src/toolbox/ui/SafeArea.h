@@ -1,6 +1,7 @@
 #pragma once
 // Fits a panel to the device's safe area (the screen without its notch and rounded corners):
-// its anchors become the safe area's share of the screen, once, when it is first created.
+// its anchors become the safe area's share of its parent, once, when it is first created. The
+// strip that its canvas keeps clear at the bottom (a banner's) is left out too.
 // SafeAreaHelper answers the margins that the safe area leaves.
 
 #include "platform/engine/Behaviour.h"

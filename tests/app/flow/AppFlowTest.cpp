@@ -347,19 +347,25 @@ TEST_F(AppFlow, MenuLeaderboardKeepsItsPlayersAndMovesOnDaily) {
 }
 
 // Every control of every screen stays above the banner's strip, in the window the game opens and
-// in the smallest one it allows (on the desktop device's density).
+// in the smallest one it allows (on the desktop device's density); on a device with a notch and a
+// gesture bar the menu's panels also keep below the notch.
 TEST_F(AppFlow, EveryControlStaysClearOfTheBanner) {
     struct Size {
         int width, height;
+        engine::ScreenCutout cutout;
     };
-    for (const Size size : {Size{540, 960}, Size{270, 480}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    for (const Size size : {Size{540, 960, {}}, Size{270, 480, {}}, Size{540, 960, {48, 24, 0, 0, 180, 36}}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " notch " +
+                     std::to_string(size.cutout.top));
         run.Restart();
         opened.clear();
         engine::Screen::State().width = size.width;
         engine::Screen::State().height = size.height;
         engine::Screen::State().dpi = 420;
+        engine::Screen::State().cutout = size.cutout;
+        engine::Screen::State().safeArea = engine::Screen::SafeAreaOf(size.width, size.height, size.cutout);
         const float banner = ads::BannerHeight::Get();
+        const float safeTop = engine::Screen::SafeArea().yMax();
         std::vector<std::string> checked;
         // The lowest edge of each shown control of the game's own canvases (not the SDK stand-ins').
         auto expectClear = [&](const std::string& screen) {
@@ -375,9 +381,12 @@ TEST_F(AppFlow, EveryControlStaysClearOfTheBanner) {
                         if (!button->IsActiveAndEnabled()) continue;
                         engine::Vector3 corners[4];
                         ui::RectTransform::Of(button->Owner())->GetWorldCorners(corners);
-                        float bottom = corners[0].y;
-                        for (const auto& c : corners) bottom = std::min(bottom, c.y);
+                        float bottom = corners[0].y, top = corners[0].y;
+                        for (const auto& c : corners) bottom = std::min(bottom, c.y), top = std::max(top, c.y);
                         EXPECT_GE(bottom, banner - 0.5f) << screen << ": " << button->Owner()->Name();
+                        if (path == app::MainMenuScenePath) {
+                            EXPECT_LE(top, safeTop + 0.5f) << screen << ": " << button->Owner()->Name();
+                        }
                         checked.push_back(button->Owner()->Name());
                     }
                 }

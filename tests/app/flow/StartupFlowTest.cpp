@@ -1,4 +1,4 @@
-// The start-up as a new player meets it: the privacy question, the consent question where
+// The start-up as a new player meets it: the game's title alone for a moment, the privacy question, the consent question where
 // consent rules apply, the services, then the banner and the menu; and a later start that goes
 // straight through.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/FakeAdMediation.h"
+#include "platform/services/DesktopCompanionApp.h"
 #include "platform/services/FakeAndroidBridge.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UISystem.h"
@@ -90,20 +91,26 @@ struct StartupFlow : ::testing::Test {
 
 TEST_F(StartupFlow, FirstStartAcceptThenAgreeThenBannerAndMenuThenASecondStartAsksNothing) {
     StartApp(1);  // consent rules apply
-    EXPECT_LT(StepUntil([] { return Shown("AcceptBtn"); }), 0.1);
+    // The game's own title comes first, alone: no question and no companion hand-over yet.
+    run.AdvanceSeconds(0.8);
+    EXPECT_TRUE(SceneManager::GetSceneByPath(app::FirstScenePath)->Find("Splash/Title")->ActiveInHierarchy());
+    EXPECT_FALSE(Loaded(app::PrivacyPolicyPopupScenePath));
+    auto* companion = services::DesktopCompanionScreen::Find();
+    EXPECT_FALSE(companion && companion->IsShown());
+    EXPECT_LT(StepUntil([] { return Shown("AcceptBtn"); }), 0.4);
     run.AdvanceSeconds(2);  // the question waits for the player, the services wait for it
     EXPECT_TRUE(Shown("AcceptBtn"));
     EXPECT_FALSE(Loaded(app::ConsentPopupScenePath));
     EXPECT_FALSE(Loaded(app::MainMenuScenePath));
     EXPECT_FALSE(sdk->WasCalled("InitializeSdk"));
-    EXPECT_EQ(Sequence()->DoneOperationCount(), 0);
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 1);  // the title
 
     Press("AcceptBtn");
     EXPECT_LT(StepUntil([] { return Shown("AgreeBtn"); }), 1.0);
     EXPECT_FALSE(Loaded(app::PrivacyPolicyPopupScenePath));
     run.AdvanceSeconds(2);
     EXPECT_FALSE(Loaded(app::MainMenuScenePath));  // the menu waits for the answer
-    EXPECT_EQ(Sequence()->DoneOperationCount(), 1);
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 2);
 
     Press("AgreeBtn");
     EXPECT_LT(StepUntil(MenuInteractive), 2.0);
@@ -111,7 +118,7 @@ TEST_F(StartupFlow, FirstStartAcceptThenAgreeThenBannerAndMenuThenASecondStartAs
     ExpectBannerCreatedThenShown();
     EXPECT_FALSE(Loaded(app::ConsentPopupScenePath));
     EXPECT_FALSE(Loaded(app::LoadingScenePath));
-    EXPECT_EQ(Sequence()->DoneOperationCount(), 4);
+    EXPECT_EQ(Sequence()->DoneOperationCount(), 5);
     EXPECT_FLOAT_EQ(Sequence()->FillAmount(), 1.f);
     auto* policies = app::GetAdAssets().policies;
     EXPECT_TRUE(policies->IsAccepted());

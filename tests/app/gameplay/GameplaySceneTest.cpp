@@ -29,6 +29,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Presentation.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextLabel.h"
 
 using engine::SceneObject;
 
@@ -99,6 +100,31 @@ TEST_F(GameplaySceneTest, TheFieldStartsWithAChangerAndAnObstacleAndTheBallWaits
     EXPECT_TRUE(Ball()->CanMove());
     EXPECT_GT(Ball()->transform().Position().y, y + 0.5f);
     EXPECT_FALSE(Scene()->Find("Canvas/TapHint")->ActiveSelf());
+}
+
+// The one rule shows on the player's first run only: it goes with the first tap, and neither the
+// next run nor the next start of the game shows it again.
+TEST_F(GameplaySceneTest, TheColourRuleShowsOnTheFirstRunUntilItsFirstTapAndNeverAgain) {
+    auto ruleShown = [this] { return Scene()->Find("Canvas/RuleHint")->ActiveSelf(); };
+    run.Step(2);
+    ASSERT_TRUE(ruleShown());
+    EXPECT_EQ(Scene()->Find("Canvas/RuleHint")->GetBehaviour<ui::TextLabel>()->Text(), "Pass through your own colour");
+    run.AdvanceSeconds(1);
+    EXPECT_TRUE(ruleShown());  // waiting does not take it away
+    Tap();
+    run.Step(2);
+    EXPECT_FALSE(ruleShown());
+
+    Reload();
+    run.Step(2);
+    EXPECT_FALSE(ruleShown()) << "a second run";
+
+    run.Restart();
+    engine::SceneManager::Register(std::string(app::GameplayScenePath), app::BuildGameplayScene);
+    engine::SceneManager::LoadScene(app::GameplayScenePath);
+    run.Step(2);
+    EXPECT_FALSE(ruleShown()) << "a second start";
+    EXPECT_TRUE(Scene()->Find("Canvas/TapHint")->ActiveSelf());
 }
 
 TEST_F(GameplaySceneTest, APictureOfTheFieldShowsItsFourColours) {

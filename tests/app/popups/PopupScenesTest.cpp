@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -20,12 +22,11 @@ using engine::SceneManager;
 namespace {
 struct PopupScenes : ::testing::Test {
     engine::HeadlessRunner run;
-    std::vector<std::string> opened;
+    testsupport::FakeBrowser browser;
     services::FakeAdMediation& sdk = services::Services::Install<services::FakeAdMediation>();
 
     PopupScenes() {
         app::RegisterScenes();
-        engine::Application::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
     }
     void Press(const std::string& button) {
         auto where = ui::UISystem::Get().LocateButton(button);
@@ -52,7 +53,7 @@ TEST_F(PopupScenes, TappingTermsOfUseOpensTheConfiguredAddress) {
     input::PushTap(input::Input::System(), screen);
     run.Step();
     const std::string address = engine::Config::GetString("/webPages/termsOfUse");
-    EXPECT_EQ(opened, (std::vector<std::string>{address}));
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{address}));
     EXPECT_TRUE(run.Logs().Contains("Open link " + address));
 
     Press("AcceptBtn");

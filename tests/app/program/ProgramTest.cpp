@@ -38,7 +38,7 @@ TEST_F(ProgramTest, AnInputScriptThatCannotBePlayedStopsTheGameWithExitOne) {
 // The menu's play button sits 60 window pixels above the middle of the 540 x 960 window; a new
 // player accepts the privacy policy first.
 TEST_F(ProgramTest, ScriptedTapsAreWindowPixelsFromTheTopLeftInEveryMode) {
-    const auto script = Write("play.txt", "at 0.5 press AcceptBtn\nat 2.5 tap 270 420\n");
+    const auto script = Write("play.txt", "at 1.5 press AcceptBtn\nat 3.5 tap 270 420\n");
     const std::vector<std::vector<std::string>> modes{
         {"--headless", "--seconds", "6"},
         {"--headless", "--frames", "360", "--screenshot", (io / "shot.png").string()},

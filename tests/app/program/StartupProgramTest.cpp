@@ -33,7 +33,7 @@ protected:
         return Write("profile.json", profile.dump(1)).string();
     }
     Result FirstStart(const std::string& profile, double seconds) {
-        const auto script = Write("answers.txt", "at 0.5 press AcceptBtn\nat 1.5 press AgreeBtn\n");
+        const auto script = Write("answers.txt", "at 1.5 press AcceptBtn\nat 2.5 press AgreeBtn\n");
         return Game({"--headless", "--verbose", "--config", profile, "--input-script", script.string(), "--seconds",
                      std::to_string(seconds)});
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -34,11 +36,10 @@ struct PauseRecorder : engine::Behaviour {
 
 struct RewardsScene : ::testing::Test {
     engine::HeadlessRunner run;
-    std::vector<std::string> opened;
+    testsupport::FakeBrowser browser;
 
     RewardsScene() {
         services::DesktopDevice::Reset();
-        engine::Application::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
     }
     ~RewardsScene() override {
         services::DesktopDevice::Reset();
@@ -91,7 +92,7 @@ TEST_F(RewardsScene, ThePopupTellsTheOfferAndClosesOrSendsThePlayerToTheStore) {
 
     assets.onOpenPlumoAppRedirectionPopup->Invoke();
     Press("PlumoRedirectBtn");
-    EXPECT_EQ(opened, (std::vector<std::string>{engine::Config::GetString("/rewards/storeLink")}));
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{engine::Config::GetString("/rewards/storeLink")}));
     EXPECT_TRUE(engine::Application::IsQuitting());
     assets.onPlumoAppRedirectionPopupHide->UnregisterListener(&onHide);
 }
@@ -106,7 +107,7 @@ TEST_F(RewardsScene, ALandscapeScreenTurnsThePopupsFrame) {
 }
 
 TEST_F(RewardsScene, TheDesktopCompanionHandsTheIdentityOverThroughAPauseAndAResume) {
-    PauseRecorder* recorder = StartApp(0.1);
+    PauseRecorder* recorder = StartApp(1.1);  // after the game's title
     auto* screen = services::DesktopCompanionScreen::Find();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsShown());

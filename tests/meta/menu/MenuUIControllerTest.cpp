@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -112,12 +114,11 @@ TEST_F(MenuFixture, PanelButtonsSwitchBetweenMenuSettingsAndWheel) {
 }
 
 TEST_F(MenuFixture, PageButtonsOpenTheConfiguredAddresses) {
-    std::vector<std::string> opened;
-    engine::Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    testsupport::FakeBrowser browser;
     MakeMenu();
     menu->OnPrivacyBtnClicked();
     menu->OnTermsBtnClicked();
-    EXPECT_EQ(opened, (std::vector<std::string>{menu->privacyPolicyLink, menu->termsOfUseLink}));
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{menu->privacyPolicyLink, menu->termsOfUseLink}));
 }
 
 TEST_F(MenuFixture, PlayAndSkinsAskTheLoaderForTheirScenesBehindTheTransition) {

@@ -102,6 +102,43 @@ TEST(DesktopCollector, KeepsEventsWhileAwayDropsTheOldestOnceAndSendsTheRestInOr
     EXPECT_FALSE(std::filesystem::exists(dir / "spool.jsonl"));
 }
 
+// At quit only a collector that took a batch in this run is waited for, and its last partial
+// batch goes at once; what a run could not send is kept for the next one.
+TEST(DesktopCollector, AtQuitSendsAtOnceOnlyToACollectorThatWasReached) {
+    testsupport::TempDir dir;
+    FakeCollector fake;
+    auto o = Quick(dir / "spool.jsonl");
+    o.flushSeconds = 600;  // a partial batch would wait past every limit below
+    // As the game's transport does, it gives up once the collector is going.
+    const auto transport = [inner = fake.Transport()](const std::string& service, const std::string& body,
+                                                      std::string& error, const std::atomic<bool>& stopping) {
+        if (stopping) return DesktopCollector::Sent::Failed;
+        return inner(service, body, error, stopping);
+    };
+    int looks = 0;
+    const auto look = [&] { ++looks; };
+    {
+        DesktopCollector c(o, transport, nullptr);
+        EXPECT_TRUE(c.SendBeforeQuit(60, look));  // nothing pending
+        c.Submit("app-analytics", "early", {});
+        EXPECT_FALSE(c.Reached());
+        EXPECT_FALSE(c.SendBeforeQuit(60, look));
+        EXPECT_EQ(looks, 0);
+    }
+    EXPECT_TRUE(fake.names.empty());
+    ASSERT_TRUE(std::filesystem::exists(dir / "spool.jsonl"));
+
+    DesktopCollector c(o, transport, nullptr);
+    for (int i = 0; i < 9; ++i) c.Submit("app-analytics", "e" + std::to_string(i), {});  // a full batch
+    ASSERT_TRUE(c.WaitUntilSent(30));
+    EXPECT_TRUE(c.Reached());
+    c.Submit("app-analytics", "last", {});
+    EXPECT_TRUE(c.SendBeforeQuit(60, look));
+    ASSERT_EQ(fake.names.size(), 11u);
+    EXPECT_EQ(fake.names.front(), "early");
+    EXPECT_EQ(fake.names.back(), "last");
+}
+
 TEST(DesktopCollector, DamagedSpoolLinesAreLeftOutAndTheFileKeptAside) {
     testsupport::TempDir dir;
     engine::HeadlessRunner run;

@@ -110,7 +110,11 @@ TEST_F(DesktopNotificationsTest, ADueNotificationIsShownLoggedAndReported) {
 }
 
 TEST_F(DesktopNotificationsTest, ADamagedScheduleIsKeptAsideAndTheScheduleStartsEmpty) {
-    for (const char* damaged : {"{not json", R"({"scheduled":[{"id":"one"}]})", "[1,2]"}) {
+    // Values out of range too: a fire time past what a time point holds, negative or huge ids.
+    for (const char* damaged : {"{not json", R"({"scheduled":[{"id":"one"}]})", "[1,2]",
+                                R"({"scheduled":[{"id":1,"fireTime":9718246073}]})",
+                                R"({"displayed":[{"id":1,"fireTime":-9223372036854775808}]})",
+                                R"({"scheduled":[{"id":-1,"fireTime":1}]})", R"({"lastId":2147483647})"}) {
         std::ofstream(File()) << damaged;
         run.Logs().Clear();
         auto service = Make();

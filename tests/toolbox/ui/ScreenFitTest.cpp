@@ -65,6 +65,43 @@ TEST_F(ScreenFit, SafeAreaPanelCoversExactlyTheSafeArea) {
     EXPECT_NEAR(SafeAreaHelper::GetBottomMarginUnit(), 60.f / 1920, 1e-6);
 }
 
+// A canvas that keeps a banner's strip clear: the panel starts above the strip or above the
+// bottom inset, whichever is higher (the two overlap, they do not add up), and still ends at the
+// safe area's top, although the canvas's own rectangle is raised by half the strip.
+TEST_F(ScreenFit, SafeAreaPanelLeavesOutTheBannerStripOnce) {
+    struct Case {
+        engine::ScreenCutout cutout;
+        float strip;
+        engine::Rect expected;  // screen pixels
+    };
+    const Case cases[] = {
+        {{120, 60, 0, 0, 360, 80}, 150, {0, 150, 1080, 1650}},
+        {{120, 60, 0, 0, 360, 80}, 40, {0, 60, 1080, 1740}},
+        {{}, 150, {0, 150, 1080, 1770}},
+        {{100, 0, 30, 50, 0, 0}, 150, {30, 150, 1000, 1670}},
+        {{1800, 0, 0, 0, 0, 0}, 150, {0, 120, 1080, 0}},  // the strip above the safe area: nothing left
+    };
+    for (const Case& c : cases) {
+        engine::ScreenState& s = Screen::State();
+        s.cutout = c.cutout;
+        s.safeArea = Screen::SafeAreaOf(s.width, s.height, s.cutout);
+        Canvas* canvas = MakeCanvas("Canvas");
+        canvas->GetBehaviour<CanvasScaler>()->reservedBottomPixels = [strip = c.strip] { return strip; };
+        RectTransform* panel = Element("Panel", canvas->Owner(), {0, 0});
+        panel->Stretch();
+        Add<SafeArea>(panel);
+        run.Step(1);
+        Vector3 corners[4];
+        panel->GetWorldCorners(corners);
+        const engine::Rect shown{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+        EXPECT_NEAR(shown.x, c.expected.x, 0.05f) << c.strip;
+        EXPECT_NEAR(shown.y, c.expected.y, 0.05f) << c.strip;
+        EXPECT_NEAR(shown.width, c.expected.width, 0.05f) << c.strip;
+        EXPECT_NEAR(shown.height, c.expected.height, 0.05f) << c.strip;
+        engine::Destroy(canvas->Owner());
+    }
+}
+
 TEST_F(ScreenFit, ResizerOnA1080WideScreenSpansTheCanvasBetweenTheBands) {
     SimulateNotch();
     Canvas* canvas = MakeCanvas("Canvas");
