@@ -170,21 +170,35 @@ void* Backend::TextureFor(const Texture& texture) {
     return up.handle;
 }
 
+namespace {
+
+// Draws a list in software into `viewport` of a target (positions and clips are viewport pixels).
+void Rasterise(const PixelTarget& target, const Viewport& viewport, const DrawList& list) {
+    const ClipRect whole{viewport.x, viewport.y, viewport.width, viewport.height};
+    auto within = [&](const ClipRect& r) {
+        int x0 = std::max(whole.x, whole.x + r.x), y0 = std::max(whole.y, whole.y + r.y);
+        int x1 = std::min(whole.x + whole.width, whole.x + r.x + r.width);
+        int y1 = std::min(whole.y + whole.height, whole.y + r.y + r.height);
+        return ClipRect{x0, y0, x1 - x0, y1 - y0};
+    };
+    for (const DrawBatch& batch : list.Batches()) {
+        ClipRect clip = batch.clip ? within(*batch.clip) : whole;
+        if (batch.copyTo) {
+            const ClipRect& to = *batch.copyTo;
+            if (batch.texture)
+                CopyTexture(target, {viewport.x + to.x, viewport.y + to.y, to.width, to.height}, clip, *batch.texture);
+            continue;
+        }
+        DrawTriangles(target, viewport.x, viewport.y, clip, list.Vertices().data(),
+                      list.Indices().data() + batch.firstIndex, batch.indexCount, batch.texture);
+    }
+}
+
+}  // namespace
+
 void Backend::Submit(const DrawList& list) {
     if (!renderer_) {
-        if (!target_.pixels) return;
-        const ClipRect whole{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
-        for (const DrawBatch& batch : list.Batches()) {
-            ClipRect clip = whole;
-            if (batch.clip) {
-                int x0 = std::max(whole.x, whole.x + batch.clip->x), y0 = std::max(whole.y, whole.y + batch.clip->y);
-                int x1 = std::min(whole.x + whole.width, whole.x + batch.clip->x + batch.clip->width);
-                int y1 = std::min(whole.y + whole.height, whole.y + batch.clip->y + batch.clip->height);
-                clip = {x0, y0, x1 - x0, y1 - y0};
-            }
-            DrawTriangles(target_, viewport_.x, viewport_.y, clip, list.Vertices().data(),
-                          list.Indices().data() + batch.firstIndex, batch.indexCount, batch.texture);
-        }
+        if (target_.pixels) Rasterise(target_, viewport_, list);
         return;
     }
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
@@ -236,6 +250,17 @@ Image Backend::ReadPixels() const {
 
 std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
+    if (!renderer_) {
+        // Opaque pixels in memory, laid out as the picture's own (red in the lowest byte).
+        Image image;
+        image.width = width;
+        image.height = height;
+        image.pixels.resize(static_cast<size_t>(width) * height, Color32{0, 0, 0, 0});
+        static_assert(sizeof(Color32) == sizeof(uint32_t));
+        PixelTarget target{reinterpret_cast<uint32_t*>(image.pixels.data()), width, height, width, 0, 8, 16, 0xff000000u};
+        Rasterise(target, {0, 0, width, height}, list);
+        return image;
+    }
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) return std::nullopt;
     std::optional<Image> image;

@@ -33,4 +33,8 @@ void FillRect(const PixelTarget& target, ClipRect rect, Color32 color);
 void DrawTriangles(const PixelTarget& target, int originX, int originY, ClipRect clip, const Vertex* vertices,
                    const int* indices, int indexCount, const Texture* texture);
 
+// Copies a whole texture into `to` (scaled to it, nearest texel), replacing what lies there, within
+// `clip`; the copy is opaque.
+void CopyTexture(const PixelTarget& target, ClipRect to, ClipRect clip, const Texture& texture);
+
 }  // namespace render
