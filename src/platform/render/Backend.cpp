@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 #include <set>
+#include <vector>
 
 #include "platform/engine/Log.h"
 
@@ -70,6 +71,26 @@ Backend::~Backend() {
 }
 
 namespace {
+
+// Draws `list` into `viewport` of `target`, in software.
+void DrawInSoftware(const PixelTarget& target, const Viewport& viewport, const DrawList& list) {
+    const ClipRect whole{viewport.x, viewport.y, viewport.width, viewport.height};
+    for (const DrawBatch& batch : list.Batches()) {
+        ClipRect clip = whole;
+        if (batch.clip) {
+            int x0 = std::max(whole.x, whole.x + batch.clip->x), y0 = std::max(whole.y, whole.y + batch.clip->y);
+            int x1 = std::min(whole.x + whole.width, whole.x + batch.clip->x + batch.clip->width);
+            int y1 = std::min(whole.y + whole.height, whole.y + batch.clip->y + batch.clip->height);
+            clip = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (batch.copyTo) {
+            if (batch.texture) CopyPixels(target, viewport.x + batch.copyTo->x, viewport.y + batch.copyTo->y, clip, *batch.texture);
+            continue;
+        }
+        DrawTriangles(target, viewport.x, viewport.y, clip, list.Vertices().data(), list.Indices().data() + batch.firstIndex,
+                      batch.indexCount, batch.texture);
+    }
+}
 
 // The surface's pixels as a target, when they are 32-bit with a byte per colour.
 std::optional<PixelTarget> TargetOf(SDL_Surface* s) {
@@ -170,35 +191,9 @@ void* Backend::TextureFor(const Texture& texture) {
     return up.handle;
 }
 
-namespace {
-
-// Draws a list in software into `viewport` of a target (positions and clips are viewport pixels).
-void Rasterise(const PixelTarget& target, const Viewport& viewport, const DrawList& list) {
-    const ClipRect whole{viewport.x, viewport.y, viewport.width, viewport.height};
-    auto within = [&](const ClipRect& r) {
-        int x0 = std::max(whole.x, whole.x + r.x), y0 = std::max(whole.y, whole.y + r.y);
-        int x1 = std::min(whole.x + whole.width, whole.x + r.x + r.width);
-        int y1 = std::min(whole.y + whole.height, whole.y + r.y + r.height);
-        return ClipRect{x0, y0, x1 - x0, y1 - y0};
-    };
-    for (const DrawBatch& batch : list.Batches()) {
-        ClipRect clip = batch.clip ? within(*batch.clip) : whole;
-        if (batch.copyTo) {
-            const ClipRect& to = *batch.copyTo;
-            if (batch.texture)
-                CopyTexture(target, {viewport.x + to.x, viewport.y + to.y, to.width, to.height}, clip, *batch.texture);
-            continue;
-        }
-        DrawTriangles(target, viewport.x, viewport.y, clip, list.Vertices().data(),
-                      list.Indices().data() + batch.firstIndex, batch.indexCount, batch.texture);
-    }
-}
-
-}  // namespace
-
 void Backend::Submit(const DrawList& list) {
     if (!renderer_) {
-        if (target_.pixels) Rasterise(target_, viewport_, list);
+        if (target_.pixels) DrawInSoftware(target_, viewport_, list);
         return;
     }
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
@@ -215,7 +210,7 @@ void Backend::Submit(const DrawList& list) {
         auto* texture = batch.texture ? static_cast<SDL_Texture*>(TextureFor(*batch.texture)) : nullptr;
         if (batch.copyTo) {
             if (!texture) continue;
-            // A plain copy: in software a blended or triangle-drawn picture of this size costs milliseconds.
+            // A plain copy, with no blending.
             SDL_Rect to{batch.copyTo->x, batch.copyTo->y, batch.copyTo->width, batch.copyTo->height};
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, texture, nullptr, &to);
@@ -250,21 +245,21 @@ Image Backend::ReadPixels() const {
 
 std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
+    std::optional<Image> image;
     if (!renderer_) {
-        // Opaque pixels in memory, laid out as the picture's own (red in the lowest byte).
-        Image image;
-        image.width = width;
-        image.height = height;
-        image.pixels.resize(static_cast<size_t>(width) * height, Color32{0, 0, 0, 0});
-        static_assert(sizeof(Color32) == sizeof(uint32_t));
-        PixelTarget target{reinterpret_cast<uint32_t*>(image.pixels.data()), width, height, width, 0, 8, 16, 0xff000000u};
-        Rasterise(target, {0, 0, width, height}, list);
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+        const PixelTarget target{pixels.data(), width, height, width};
+        DrawInSoftware(target, {0, 0, width, height}, list);
+        image.emplace();
+        image->width = width;
+        image->height = height;
+        image->pixels.reserve(pixels.size());
+        for (uint32_t p : pixels) image->pixels.push_back(target.Unpack(p));
         return image;
     }
-    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!target) return std::nullopt;
-    std::optional<Image> image;
-    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) return std::nullopt;
+    if (SDL_SetRenderTarget(renderer_, texture) == 0) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         Submit(list);
@@ -279,7 +274,7 @@ std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int h
         SDL_Rect rect{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
         SDL_RenderSetViewport(renderer_, &rect);
     }
-    SDL_DestroyTexture(target);
+    SDL_DestroyTexture(texture);
     return image;
 }
 

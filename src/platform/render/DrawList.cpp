@@ -35,11 +35,11 @@ void DrawList::AddQuad(const Texture* texture, const Vertex& a, const Vertex& b,
     Add(texture, corners, 4, kQuad, 6);
 }
 
-void DrawList::AddCopy(const Texture* texture, ClipRect to) {
-    if (!texture || to.width <= 0 || to.height <= 0) return;
+void DrawList::AddCopy(const Texture* texture, int x, int y) {
+    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return;
     std::optional<ClipRect> clip;
     if (!clips_.empty()) clip = clips_.back();
-    batches_.push_back({texture, clip, static_cast<int>(indices_.size()), 0, to});
+    batches_.push_back({texture, clip, static_cast<int>(indices_.size()), 0, ClipRect{x, y, texture->Width(), texture->Height()}});
 }
 
 void DrawList::PushClip(ClipRect clip) {

@@ -28,8 +28,8 @@ struct DrawBatch {
     std::optional<ClipRect> clip;
     int firstIndex = 0;
     int indexCount = 0;
-    // Set for a copy of the whole texture into this rectangle, as it is (no blending, no tint),
-    // instead of triangles.
+    // Set for a copy of the whole texture, pixel for pixel into this rectangle as it is (no
+    // blending, no tint), instead of triangles.
     std::optional<ClipRect> copyTo;
 };
 
@@ -41,9 +41,9 @@ public:
     // A quad from four corners in order (a, b, c, d around the quad).
     void AddQuad(const Texture* texture, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
 
-    // The whole texture copied as it is into `to` (target pixels), replacing what lies there: the
-    // cheapest way to show an opaque still picture.
-    void AddCopy(const Texture* texture, ClipRect to);
+    // The whole texture copied pixel for pixel with its top-left at (x, y) (target pixels),
+    // replacing what lies there: the cheapest way to show an opaque still picture.
+    void AddCopy(const Texture* texture, int x, int y);
 
     void PushClip(ClipRect clip);
     void PopClip();

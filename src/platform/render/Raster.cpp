@@ -304,21 +304,16 @@ void FillRect(const PixelTarget& target, ClipRect rect, Color32 color) {
     }
 }
 
-void CopyTexture(const PixelTarget& target, ClipRect to, ClipRect clip, const Texture& texture) {
-    int x0 = std::max({0, clip.x, to.x}), y0 = std::max({0, clip.y, to.y});
-    int x1 = std::min({target.width, clip.x + clip.width, to.x + to.width});
-    int y1 = std::min({target.height, clip.y + clip.height, to.y + to.height});
-    if (x0 >= x1 || y0 >= y1 || texture.Width() <= 0 || texture.Height() <= 0) return;
-    if (!texture.HasPixels()) {  // all clear: black once opaque
-        for (int y = y0; y < y1; ++y) Fill32(target.pixels + static_cast<size_t>(y) * target.pitch + x0, x1 - x0, target.Pack({0, 0, 0, 255}));
-        return;
-    }
-    const Color32* texels = texture.Pixels().data();
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch;
-        const Color32* source = texels + static_cast<long long>(y - to.y) * texture.Height() / to.height * texture.Width();
-        for (int x = x0; x < x1; ++x)
-            row[x] = target.Pack(source[static_cast<long long>(x - to.x) * texture.Width() / to.width]);
+void CopyPixels(const PixelTarget& target, int x, int y, ClipRect clip, const Texture& texture) {
+    if (!texture.HasPixels()) return;
+    int x0 = std::max({0, clip.x, x}), y0 = std::max({0, clip.y, y});
+    int x1 = std::min({target.width, clip.x + clip.width, x + texture.Width()});
+    int y1 = std::min({target.height, clip.y + clip.height, y + texture.Height()});
+    const Color32* pixels = texture.Pixels().data();
+    for (int row = y0; row < y1; ++row) {
+        const Color32* from = pixels + static_cast<size_t>(row - y) * texture.Width() + (x0 - x);
+        uint32_t* to = target.pixels + static_cast<size_t>(row) * target.pitch;
+        for (int column = x0; column < x1; ++column) to[column] = target.Pack(*from++);
     }
 }
 

@@ -27,14 +27,14 @@ struct PixelTarget {
 // Fills `rect` (clipped to the target) with an opaque colour.
 void FillRect(const PixelTarget& target, ClipRect rect, Color32 color);
 
+// Copies the texture's pixels as they are (alpha dropped) with their top-left at (x, y), kept
+// within `clip`.
+void CopyPixels(const PixelTarget& target, int x, int y, ClipRect clip, const Texture& texture);
+
 // Draws triangles (three indices each) whose positions are offset by `originX`, `originY` and
 // kept within `clip`, in target pixels. A pixel belongs to a triangle when its centre does (left
 // and top edges included), so triangles that share an edge never both cover a pixel.
 void DrawTriangles(const PixelTarget& target, int originX, int originY, ClipRect clip, const Vertex* vertices,
                    const int* indices, int indexCount, const Texture* texture);
-
-// Copies a whole texture into `to` (scaled to it, nearest texel), replacing what lies there, within
-// `clip`; the copy is opaque.
-void CopyTexture(const PixelTarget& target, ClipRect to, ClipRect clip, const Texture& texture);
 
 }  // namespace render

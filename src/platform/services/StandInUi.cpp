@@ -69,7 +69,7 @@ void Snapshot::DrawGraphic(render::DrawList& list, const engine::Affine2D&, floa
         return;
     }
     // Pixel for pixel where it was drawn, whatever this graphic's own rectangle.
-    list.AddCopy(picture_.get(), {0, 0, viewport.width, viewport.height});
+    list.AddCopy(picture_.get(), 0, 0);
 }
 
 ui::Image* Picture(SceneObject* parent, std::string name, render::SpritePtr sprite, Vector2 position, Vector2 size,
