@@ -173,10 +173,16 @@ private:
 // Encrypts a report's JSON the way the game does: AES-CBC with the profile's report key and
 // vector, as Base64.
 inline std::string EncryptReport(const std::string& json, std::string key = {}) {
-    if (engine::Config::GetString("/report/key").empty())
-        engine::Config::Load(testsupport::BinDir() / "config" / "dev.json");
-    if (key.empty()) key = engine::Config::GetString("/report/key");
-    std::string vector = engine::Config::GetString("/report/vector");
+    std::string vector;
+    {
+        // The clients of a test call this from several threads at once.
+        static std::mutex loading;
+        std::lock_guard lock(loading);
+        if (engine::Config::GetString("/report/key").empty())
+            engine::Config::Load(testsupport::BinDir() / "config" / "dev.json");
+        if (key.empty()) key = engine::Config::GetString("/report/key");
+        vector = engine::Config::GetString("/report/vector");
+    }
     crypto::Bytes iv;
     for (size_t i = 0; i + 1 < vector.size(); i += 2) iv.push_back(static_cast<std::uint8_t>(std::stoi(vector.substr(i, 2), nullptr, 16)));
     return crypto::Base64Encode(crypto::AesCbcEncrypt(crypto::AsBytes(key), iv, crypto::AsBytes(json)));
