@@ -18,7 +18,8 @@ for run in $(seq 1 "$runs"); do
     --input-script "$here/tour.txt" --frame-stats --frame-log "$work/frames-$run.tsv" >"$work/out-$run.txt" 2>/dev/null || true
   sed -n '/^frame stats/,$p' "$work/out-$run.txt"
   overs+=("$(awk -F'\t' 'NR > 1 && $3 > 20 { n++ } END { print n + 0 }' "$work/frames-$run.tsv")")
-  awk -F'\t' 'NR > 1 && $3 > 20 { printf "  long frame %s %s: %.1f ms (update %.1f, layout %.1f, draw %.1f)\n", $1, $2, $3, $4, $5, $6 }' \
-    "$work/frames-$run.tsv" | head -20
+  # Only the first 20 long frames are listed; a head here would break the pipe under pipefail.
+  awk -F'\t' 'NR > 1 && $3 > 20 && ++n <= 20 { printf "  long frame %s %s: %.1f ms (update %.1f, layout %.1f, draw %.1f)\n", $1, $2, $3, $4, $5, $6 }' \
+    "$work/frames-$run.tsv"
 done
 echo "frames over 20 ms per run: ${overs[*]}"
