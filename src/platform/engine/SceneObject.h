@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/NonOwning.h"
@@ -88,6 +89,14 @@ public:
         for (const auto& b : behaviours_)
             if (auto* t = dynamic_cast<T*>(b.get()); t && !IsBehaviourDestroying(b.get())) out.push_back(t);
         return out;
+    }
+    // The live behaviours whose type is exactly T (a final class), without a cast's search of the
+    // class tree: for paths walked every frame.
+    template <class T, class F>
+    void ForEachOfExactType(F&& fn) const {
+        static_assert(std::is_final_v<T>, "only a final class has no behaviours of a derived type");
+        for (const auto& b : behaviours_)
+            if (typeid(*b) == typeid(T) && !IsBehaviourDestroying(b.get())) fn(static_cast<T*>(b.get()));
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
     template <class T>

@@ -72,14 +72,15 @@ float CanvasScaler::ReservedFor(int screenHeight) const {
 
 GroupState GroupsOf(const engine::SceneObject* object) {
     GroupState state;
-    for (const engine::SceneObject* o = object; o; o = o->Parent()) {
-        for (CanvasGroup* g : o->GetBehaviours<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
+    bool stop = false;
+    for (const engine::SceneObject* o = object; o && !stop; o = o->Parent()) {
+        o->ForEachOfExactType<CanvasGroup>([&](CanvasGroup* g) {
+            if (stop || !g->Enabled()) return;
             state.alpha *= g->alpha;
             state.interactable = state.interactable && g->interactable;
             state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-            if (g->ignoreParentGroups) return state;
-        }
+            stop = g->ignoreParentGroups;
+        });
     }
     return state;
 }

@@ -62,7 +62,7 @@ public:
     float ReservedFor(int screenHeight) const;
 };
 
-class CanvasGroup : public engine::Behaviour {
+class CanvasGroup final : public engine::Behaviour {
 public:
     float alpha = 1;
     bool interactable = true;
