@@ -181,6 +181,8 @@ void SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> behaviour) {
 
 bool SceneObject::IsBehaviourDestroying(const Behaviour* b) { return b->destroying_; }
 
+const std::type_info& SceneObject::TypeOf(const Behaviour* b) { return typeid(*b); }
+
 void SceneObject::SendTriggerEnter2D(Collider2D* other) {
     Ref<SceneObject> self(this);
     for (size_t i = 0; i < behaviours_.size(); ++i) {

@@ -96,7 +96,7 @@ public:
     void ForEachOfExactType(F&& fn) const {
         static_assert(std::is_final_v<T>, "only a final class has no behaviours of a derived type");
         for (const auto& b : behaviours_)
-            if (typeid(*b) == typeid(T) && !IsBehaviourDestroying(b.get())) fn(static_cast<T*>(b.get()));
+            if (TypeOf(b.get()) == typeid(T) && !IsBehaviourDestroying(b.get())) fn(static_cast<T*>(b.get()));
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
     template <class T>
@@ -147,6 +147,7 @@ private:
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
     static void SetFrameCalls(Behaviour* behaviour, unsigned char calls);
     static bool IsBehaviourDestroying(const Behaviour* b);
+    static const std::type_info& TypeOf(const Behaviour* b);  // the dynamic type (Behaviour is incomplete here)
     template <class F>
     void Walk(bool includeInactive, F&& fn) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
