@@ -57,9 +57,9 @@ void SimulateCutout(const services::DeviceSafeArea& area) {
 }
 
 // The scene a frame is booked under: the last one loaded that is still open.
-std::string TopScenePath() {
+std::string_view TopScenePath() {
     int count = engine::SceneManager::SceneCount();
-    return count > 0 ? engine::SceneManager::GetSceneAt(count - 1)->Path() : std::string("(none)");
+    return count > 0 ? std::string_view(engine::SceneManager::GetSceneAt(count - 1)->Path()) : "(none)";
 }
 
 // What is wrong with the settings profile, checked once before anything runs; "" when nothing.
