@@ -41,8 +41,13 @@ struct CurlCalls {
 #define CHROMA_CURL_MEMBER(name) decltype(&curl_##name) name = nullptr;
     CHROMA_CURL_CALLS(CHROMA_CURL_MEMBER)
 #undef CHROMA_CURL_MEMBER
-    decltype(&SSL_CTX_set_verify) setVerify = nullptr;
-    decltype(&SSL_CTX_set_cert_verify_callback) setVerifyCallback = nullptr;
+    // From libssl and the libcrypto under it, for the certificate check.
+#define CHROMA_TLS_CALLS(X) \
+    X(SSL_CTX_set_verify) X(SSL_CTX_set_cert_verify_callback) X(X509_STORE_CTX_get0_cert) X(i2d_X509) \
+    X(X509_STORE_CTX_set_error) X(CRYPTO_free)
+#define CHROMA_TLS_MEMBER(name) decltype(&::name) name = nullptr;
+    CHROMA_TLS_CALLS(CHROMA_TLS_MEMBER)
+#undef CHROMA_TLS_MEMBER
 };
 
 // The calls, or nothing (with the reason) when libcurl cannot be loaded. Any thread.
@@ -50,12 +55,11 @@ const CurlCalls* LoadCurl(std::string& why) {
     static CurlCalls calls;
     static std::string failure;
 #define CHROMA_CURL_ENTRY(name) {"curl_" #name, reinterpret_cast<void**>(&calls.name)},
+#define CHROMA_TLS_ENTRY(name) {#name, reinterpret_cast<void**>(&calls.name)},
     static const bool loaded =
         engine::DynamicLibrary::Load("libcurl.so.4", {CHROMA_CURL_CALLS(CHROMA_CURL_ENTRY)}, failure) &&
-        engine::DynamicLibrary::Load("libssl.so.3",
-                                     {{"SSL_CTX_set_verify", reinterpret_cast<void**>(&calls.setVerify)},
-                                      {"SSL_CTX_set_cert_verify_callback", reinterpret_cast<void**>(&calls.setVerifyCallback)}},
-                                     failure);
+        engine::DynamicLibrary::Load("libssl.so.3", {CHROMA_TLS_CALLS(CHROMA_TLS_ENTRY)}, failure);
+#undef CHROMA_TLS_ENTRY
 #undef CHROMA_CURL_ENTRY
     if (!loaded) why = "Cannot load libcurl: " + failure;
     return loaded ? &calls : nullptr;
@@ -115,11 +119,11 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user) {
 int VerifyLeaf(X509_STORE_CTX* store, void* user) {
     auto* job = static_cast<Job*>(user);
     job->checked = true;
-    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    X509* leaf = curl->X509_STORE_CTX_get0_cert(store);
     bool accepted = false;
     if (leaf) {
         unsigned char* der = nullptr;
-        const int length = i2d_X509(leaf, &der);
+        const int length = curl->i2d_X509(leaf, &der);
         if (length > 0) {
             try {
                 accepted = job->request.certificateCheck(
@@ -128,19 +132,19 @@ int VerifyLeaf(X509_STORE_CTX* store, void* user) {
                 accepted = false;
             }
         }
-        OPENSSL_free(der);
+        curl->CRYPTO_free(der, OPENSSL_FILE, OPENSSL_LINE);
     }
     if (!accepted) {
         job->refused = true;
-        X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+        curl->X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
     }
     return accepted ? 1 : 0;
 }
 
 CURLcode PrepareTls(CURL*, void* sslContext, void* user) {
     auto* ctx = static_cast<SSL_CTX*>(sslContext);
-    curl->setVerify(ctx, SSL_VERIFY_PEER, nullptr);
-    curl->setVerifyCallback(ctx, VerifyLeaf, user);
+    curl->SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    curl->SSL_CTX_set_cert_verify_callback(ctx, VerifyLeaf, user);
     return CURLE_OK;
 }
 
