@@ -1,12 +1,14 @@
 #include "app/Runner.h"
 #include "app/StartSettings.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "app/Scenes.h"
 #include "app/bot/Bot.h"
+#include "app/bot/StartWatch.h"
 #include "persistence/Settings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundBank.h"
@@ -107,6 +109,8 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     if (recorder) recorder->Attach(input::Input::System(), !headless);
     std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
     if (bot) input::Input::System().AddSource(bot);
+    std::shared_ptr<StartWatch> watch = options.untilMenu ? std::make_shared<StartWatch>() : nullptr;
+    if (watch) input::Input::System().AddSource(watch);
     engine::SceneManager::LoadScene(options.startScene.empty() ? std::string(FirstScenePath)
                                                                : "Scenes/" + options.startScene);
 
@@ -114,6 +118,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     std::optional<long long> frameLimit = options.frames;
     std::optional<double> secondsLimit = options.seconds;
     if (headless && !frameLimit && !secondsLimit) secondsLimit = 10.0;
+    double firstFrameMs = 0;
     for (long long frame = 0; !world.QuitRequested(); ++frame) {
         if (frameLimit && frame >= *frameLimit) break;
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
@@ -123,9 +128,15 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
             std::optional<double> length = script ? script->FrameDelta(frame + 1) : std::nullopt;
             virtualClock->Advance(length.value_or(1.0 / fps));
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         engine::FrameStats::BeginFrame();
         world.Frame();
         engine::FrameStats::EndFrame(TopScenePath());
+        if (frame == 0) firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        if (watch && MenuTakesTaps()) {
+            std::printf("%s\n", watch->ReportLine(firstFrameMs).c_str());
+            break;
+        }
     }
     if (bot) {
         std::printf("%s\n", bot->SummaryLine().c_str());
