@@ -1,12 +1,12 @@
 #include "app/Runner.h"
 #include "app/StartSettings.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "app/Scenes.h"
+#include "app/scenes/ArtWarmUp.h"
 #include "app/bot/Bot.h"
 #include "app/bot/StartWatch.h"
 #include "persistence/Settings.h"
@@ -118,7 +118,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     std::optional<long long> frameLimit = options.frames;
     std::optional<double> secondsLimit = options.seconds;
     if (headless && !frameLimit && !secondsLimit) secondsLimit = 10.0;
-    double firstFrameMs = 0;
+    engine::FrameStats::Frame firstFrame;
     for (long long frame = 0; !world.QuitRequested(); ++frame) {
         if (frameLimit && frame >= *frameLimit) break;
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
@@ -128,13 +128,12 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
             std::optional<double> length = script ? script->FrameDelta(frame + 1) : std::nullopt;
             virtualClock->Advance(length.value_or(1.0 / fps));
         }
-        const auto frameStart = std::chrono::steady_clock::now();
         engine::FrameStats::BeginFrame();
         world.Frame();
         engine::FrameStats::EndFrame(TopScenePath());
-        if (frame == 0) firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        if (frame == 0) firstFrame = engine::FrameStats::LastFrame();
         if (watch && MenuTakesTaps()) {
-            std::printf("%s\n", watch->ReportLine(firstFrameMs).c_str());
+            std::printf("%s\n", watch->ReportLine(firstFrame).c_str());
             break;
         }
     }
@@ -207,7 +206,7 @@ int Run(const RunOptions& options) {
         std::fprintf(stderr, "chroma-climb: cannot write the frame log %s\n", options.frameLog.c_str());
         return 1;
     }
-    engine::FrameStats::SetEnabled(options.frameStats || !options.frameLog.empty());
+    engine::FrameStats::SetEnabled(options.frameStats || !options.frameLog.empty() || options.untilMenu);
     // The seed: --seed, else the script's, else a drawn one when the session is recorded.
     std::optional<unsigned long long> seed;
     if (options.seedGiven) seed = options.seed;
@@ -232,6 +231,7 @@ int Run(const RunOptions& options) {
     if (options.headless) audio::SoundBank::SetSilent(true);
     if (options.headless && options.screenshot.empty()) render::Painter::SetEnabled(false);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
+    WarmUpAhead();  // beside the display's and the first scene's start
     if (RunSession(options, dataDir, options.headless, script, recorder.get()) == SessionEnd::NoDisplay) {
         std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");
         audio::SoundBank::SetSilent(true);

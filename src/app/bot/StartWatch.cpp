@@ -70,13 +70,14 @@ void StartWatch::Poll(input::InputSystem& input) {
     }
 }
 
-std::string StartWatch::ReportLine(double firstFrameMs) const {
+std::string StartWatch::ReportLine(const engine::FrameStats::Frame& firstFrame) const {
     const double now = MonotonicSeconds(), began = ProcessStartMonotonicSeconds();
     char line[256];
     std::snprintf(line, sizeof line,
-                  "start: menu_takes_taps_s=%.3f frame_clock_s=%.3f frames=%lld first_frame_ms=%.1f at_monotonic_s=%.4f",
+                  "start: menu_takes_taps_s=%.3f frame_clock_s=%.3f frames=%lld first_frame_ms=%.1f first_frame_cpu_ms=%.1f "
+                  "at_monotonic_s=%.4f",
                   began < 0 ? -1.0 : now - began, engine::Time::RealtimeSinceStartupAsDouble(), engine::Time::FrameCount(),
-                  firstFrameMs, now);
+                  static_cast<double>(firstFrame.Total()), static_cast<double>(firstFrame.cpu), now);
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/FrameStats.h"
 #include "platform/input/Input.h"
 
 namespace app {
@@ -22,9 +23,10 @@ class StartWatch final : public input::InputSource {
 public:
     void Poll(input::InputSystem& input) override;
 
-    // "start: menu_takes_taps_s=0.412 frame_clock_s=0.300 frames=19 first_frame_ms=12.3 at_monotonic_s=..."
-    // from the figures at the frame the menu first took taps.
-    std::string ReportLine(double firstFrameMs) const;
+    // "start: menu_takes_taps_s=0.412 frame_clock_s=0.300 frames=19 first_frame_ms=12.3
+    // first_frame_cpu_ms=9.8 at_monotonic_s=..." at the frame the menu first took taps; the first
+    // frame's times are those of the frame statistics (its work, not the wait for the next frame).
+    std::string ReportLine(const engine::FrameStats::Frame& firstFrame) const;
 
 private:
     double tappedAt_ = -1;
