@@ -6,7 +6,9 @@
 #include <random>
 
 #include "app/Scenes.h"
+#include "app/scenes/ArtWarmUp.h"
 #include "app/bot/Bot.h"
+#include "app/bot/StartWatch.h"
 #include "persistence/Settings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundBank.h"
@@ -107,6 +109,8 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     if (recorder) recorder->Attach(input::Input::System(), !headless);
     std::shared_ptr<Bot> bot = options.bot ? std::make_shared<Bot>() : nullptr;
     if (bot) input::Input::System().AddSource(bot);
+    std::shared_ptr<StartWatch> watch = options.untilMenu ? std::make_shared<StartWatch>() : nullptr;
+    if (watch) input::Input::System().AddSource(watch);
     engine::SceneManager::LoadScene(options.startScene.empty() ? std::string(FirstScenePath)
                                                                : "Scenes/" + options.startScene);
 
@@ -114,6 +118,7 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
     std::optional<long long> frameLimit = options.frames;
     std::optional<double> secondsLimit = options.seconds;
     if (headless && !frameLimit && !secondsLimit) secondsLimit = 10.0;
+    engine::FrameStats::Frame firstFrame;
     for (long long frame = 0; !world.QuitRequested(); ++frame) {
         if (frameLimit && frame >= *frameLimit) break;
         if (secondsLimit && engine::Time::GameTimeAsDouble() >= *secondsLimit - 1e-9) break;
@@ -126,6 +131,11 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
         engine::FrameStats::BeginFrame();
         world.Frame();
         engine::FrameStats::EndFrame(TopScenePath());
+        if (frame == 0) firstFrame = engine::FrameStats::LastFrame();
+        if (watch && MenuTakesTaps()) {
+            std::printf("%s\n", watch->ReportLine(firstFrame).c_str());
+            break;
+        }
     }
     if (bot) {
         std::printf("%s\n", bot->SummaryLine().c_str());
@@ -196,7 +206,7 @@ int Run(const RunOptions& options) {
         std::fprintf(stderr, "chroma-climb: cannot write the frame log %s\n", options.frameLog.c_str());
         return 1;
     }
-    engine::FrameStats::SetEnabled(options.frameStats || !options.frameLog.empty());
+    engine::FrameStats::SetEnabled(options.frameStats || !options.frameLog.empty() || options.untilMenu);
     // The seed: --seed, else the script's, else a drawn one when the session is recorded.
     std::optional<unsigned long long> seed;
     if (options.seedGiven) seed = options.seed;
@@ -221,6 +231,7 @@ int Run(const RunOptions& options) {
     if (options.headless) audio::SoundBank::SetSilent(true);
     if (options.headless && options.screenshot.empty()) render::Painter::SetEnabled(false);
     startup::GlobalSettingsManager::SetKeepLogOutput(options.verbose);
+    WarmUpAhead();  // beside the display's and the first scene's start
     if (RunSession(options, dataDir, options.headless, script, recorder.get()) == SessionEnd::NoDisplay) {
         std::fprintf(stderr, "chroma-climb: no display; running the headless demo\n");
         audio::SoundBank::SetSilent(true);

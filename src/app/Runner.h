@@ -26,6 +26,7 @@ struct RunOptions {
     std::filesystem::path recordInput;     // the session's input as a replayable script
     std::vector<std::string> commandLine;  // written at the top of a recording
     bool hardwareRender = false;
+    bool untilMenu = false;            // quit when the menu first takes taps, saying how long that took
     bool frameStats = false;           // a table of frame times per scene at exit
     std::filesystem::path frameLog;    // a line per frame
     // The desktop device for this run: a description file, and single overrides of it.

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     cli.add_option("--record-input", recordInput, "Write this session's input as a script that --input-script plays again");
     cli.add_flag("--hardware", o.hardwareRender, "Draw with the GPU renderer instead of the software one");
     cli.add_flag("--frame-stats", o.frameStats, "Print frame times per scene at exit (update, layout, drawing)");
+    cli.add_flag("--until-menu", o.untilMenu, "Answer the start-up questions at once, quit when the menu takes taps and print how long the start took");
     std::string frameLog;
     cli.add_option("--frame-log", frameLog, "Write a line per frame with its times to FILE");
     bool firstStart = false;

@@ -3,29 +3,40 @@
 #include "app/scenes/WheelPanel.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/render/Art.h"
+#include "platform/render/Font.h"
+#include "platform/render/Painter.h"
 
 namespace app {
 
 using render::Art;
 
-void ArtWarmUp::Awake() {
-    PaintWheelAhead();
+namespace {
+// The game's pictures, those of the first screens first: the start-up cards and popups, the
+// loading scene, the menu and its wheel, then the run's and the shop's.
+std::vector<std::shared_ptr<render::Texture>> PicturesByNeed() {
+    std::vector<render::SpritePtr> sprites = {Art::ColorRing(), Art::RoundedPanel(), Art::Ball(0, 0), Art::Disc()};
+    for (int icon = 0; icon <= static_cast<int>(render::Icon::Wheel); ++icon)
+        sprites.push_back(Art::IconSprite(static_cast<render::Icon>(icon)));
+    sprites.insert(sprites.end(), {Art::Toggle(true), Art::Toggle(false), Art::Star(), Art::ColorChanger()});
+    std::vector<std::shared_ptr<render::Texture>> textures;
+    for (const auto& sprite : sprites) textures.push_back(sprite->texture);
+    for (auto& texture : WheelPictures()) textures.push_back(std::move(texture));
     for (int skin = 0; skin < Art::SkinCount(); ++skin)
-        for (int color = 0; color < render::Palette::Count; ++color)
-            jobs_.emplace_back([skin, color] { Art::Ball(skin, color); });
-    jobs_.emplace_back([] { Art::Star(); });
-    jobs_.emplace_back([] { Art::ColorChanger(); });
-    jobs_.emplace_back([] { Art::Disc(); });
-    jobs_.emplace_back([] { Art::RoundedPanel(); });
-    for (int icon = 0; icon <= static_cast<int>(render::Icon::Back); ++icon)
-        jobs_.emplace_back([icon] { Art::IconSprite(static_cast<render::Icon>(icon)); });
-    for (audio::Sound sound : {audio::Sound::Tap, audio::Sound::Fail, audio::Sound::Star, audio::Sound::ColorChange})
-        jobs_.emplace_back([sound] { audio::SoundBank::Get(sound); });
+        for (int color = 0; color < render::Palette::Count; ++color) textures.push_back(Art::Ball(skin, color)->texture);
+    return textures;
 }
+}  // namespace
 
-void ArtWarmUp::Update() {
-    if (next_ < jobs_.size()) jobs_[next_++]();
-    else SetEnabled(false);
+void WarmUpAhead() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    using audio::Sound;
+    render::Font::FindDefaultsAhead();
+    audio::SoundBank::MakeAhead({Sound::Music, Sound::ButtonClick, Sound::Tap, Sound::Fail, Sound::Star, Sound::ColorChange});
+    // Pictures are painted on their first draw; where anything is drawn, a worker paints them
+    // ahead of it. With painting off (nothing is ever shown) they are left as they are.
+    if (render::Painter::Enabled()) render::PaintAhead(PicturesByNeed());
 }
 
 }  // namespace app

@@ -1,24 +1,18 @@
 #pragma once
-// Draws the game's pictures and sounds ahead of need, one a frame, so that no scene that loads
-// later (behind the fade) pays for making them in one long frame.
-
-#include <functional>
-#include <vector>
+// Makes the game's pictures, sounds and fonts ahead of need on workers, so that no frame (the
+// first one included) and no scene that loads later pays for making them.
 
 #include "platform/engine/Behaviour.h"
 
 namespace app {
 
+// Starts the work; once per process, any later call does nothing. Main thread.
+void WarmUpAhead();
+
+// Calls WarmUpAhead when its scene is built, for runs that did not start it earlier.
 class ArtWarmUp : public engine::Behaviour {
 public:
-    void Awake() override;
-    void Update() override;
-
-    int Pending() const { return static_cast<int>(jobs_.size() - next_); }
-
-private:
-    std::vector<std::function<void()>> jobs_;
-    size_t next_ = 0;
+    void Awake() override { WarmUpAhead(); }
 };
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "app/scenes/WheelPanel.h"
 
 #include <cmath>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -42,9 +41,7 @@ constexpr float kCountSeconds = 1.6f;  // about the stars' flight
 float SectorCentreDegrees(int i) { return -90.f - 45.f * static_cast<float>(i); }
 
 render::SpritePtr WheelSprite() {
-    static render::SpritePtr sprite = [] {
-        auto texture = std::make_shared<render::Texture>(kWheelPixels, kWheelPixels, "PrizeWheel");
-        render::Painter p(*texture);
+    static render::SpritePtr sprite = render::Sprite::Create(render::PaintedLater(kWheelPixels, kWheelPixels, "PrizeWheel", [](render::Painter& p) {
         const float c = kWheelPixels / 2.f;
         const float r = c - 6;
         p.Fill(render::sdf::Circle({c, c}, r), render::Darker(Palette::Panel, 0.2f));
@@ -63,28 +60,22 @@ render::SpritePtr WheelSprite() {
             // Pegs on the rim between the sectors.
             p.Fill(render::sdf::Circle({c + (r - 11) * std::cos(a), c + (r - 11) * std::sin(a)}, 6), Palette::Text);
         }
-        return render::Sprite::Create(texture, 100);
-    }();
+    }));
     return sprite;
 }
 
 render::SpritePtr PointerSprite() {
-    static render::SpritePtr sprite = [] {
-        auto texture = std::make_shared<render::Texture>(96, 120, "WheelPointer");
-        render::Painter p(*texture);
+    static render::SpritePtr sprite = render::Sprite::Create(render::PaintedLater(96, 120, "WheelPointer", [](render::Painter& p) {
         p.Fill(render::sdf::Polygon({{8, 10}, {88, 10}, {48, 112}}), render::Darker(Palette::Star, 0.25f));
         p.Fill(render::sdf::Polygon({{20, 18}, {76, 18}, {48, 96}}), Palette::Star);
         p.Glow(render::sdf::Circle({40, 30}, 5), Color(1, 1, 1, 0.6f), 6);
-        return render::Sprite::Create(texture, 100);
-    }();
+    }));
     return sprite;
 }
 
 // The cap on the wheel's axle: a gold rim, a raised face and a star; it stays still as the wheel turns.
 render::SpritePtr HubSprite() {
-    static render::SpritePtr sprite = [] {
-        auto texture = std::make_shared<render::Texture>(160, 160, "WheelHub");
-        render::Painter p(*texture);
+    static render::SpritePtr sprite = render::Sprite::Create(render::PaintedLater(160, 160, "WheelHub", [](render::Painter& p) {
         const Vector2 c{80, 80};
         p.Glow(render::sdf::Circle({80, 86}, 66), Color(0, 0, 0, 0.45f), 10);
         p.Fill(render::sdf::Circle(c, 70), render::Darker(Palette::Star, 0.3f));
@@ -96,16 +87,8 @@ render::SpritePtr HubSprite() {
         });
         p.Fill(render::sdf::Polygon(render::StarPoints({80, 82}, 32, 14)), Palette::Star);
         p.Glow(render::sdf::Circle({62, 52}, 6), Color(1, 1, 1, 0.5f), 8);
-        return render::Sprite::Create(texture, 100);
-    }();
+    }));
     return sprite;
-}
-
-// The pictures are made once, by whichever thread comes first (the others wait for it).
-void PaintWheel() {
-    WheelSprite();
-    PointerSprite();
-    HubSprite();
 }
 
 // The stars of each sector, upright when the sector is under the pointer.
@@ -187,8 +170,8 @@ meta::SpinController* AddPrizeWheel(SceneObject* panel) {
     return spin;
 }
 
-void PaintWheelAhead() {
-    static std::future<void> painting = std::async(std::launch::async, PaintWheel);  // joined at exit
+std::vector<std::shared_ptr<render::Texture>> WheelPictures() {
+    return {WheelSprite()->texture, PointerSprite()->texture, HubSprite()->texture};
 }
 
 }  // namespace app

@@ -2,10 +2,12 @@
 // The prize wheel on the menu's wheel panel: eight sectors with their stars written on them, the
 // pointer, the spin button (a rewarded ad), the prize popup and the balance.
 
+#include <memory>
 #include <vector>
 
 #include "meta/wheel/SpinController.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/render/Texture.h"
 
 namespace app {
 
@@ -16,8 +18,7 @@ const std::vector<int>& WheelSectorStars();
 
 meta::SpinController* AddPrizeWheel(engine::SceneObject* panel);
 
-// Starts painting the wheel's pictures on a worker thread, so that the menu's first build does not
-// paint them in one long frame (it waits only for what is left of the work).
-void PaintWheelAhead();
+// The wheel's pictures, painted on their first use (or ahead of it, see render::PaintAhead).
+std::vector<std::shared_ptr<render::Texture>> WheelPictures();
 
 }  // namespace app

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <random>
 
 namespace audio {
@@ -70,7 +74,7 @@ public:
         return std::make_shared<AudioClip>(name, std::move(out));
     }
 
-private:
+    // Built before anything that outlives it at exit (the worker of SoundBank::MakeAhead).
     static const float* SineTable() {
         static const std::vector<float> table = [] {
             std::vector<float> t(4097);
@@ -79,6 +83,8 @@ private:
         }();
         return table.data();
     }
+
+private:
     // One period of a wave at `phase` turns (0 to 1).
     static double Wave(const float* sine, double phase, int shape) {
         if (shape == 1) return 1 - 4 * std::fabs(phase - 0.5);  // triangle, from -1 to 1
@@ -155,11 +161,65 @@ ClipPtr MakeMusic() {
 
 }  // namespace
 
+namespace {
+constexpr size_t kSounds = static_cast<size_t>(Sound::Music) + 1;
+
+// Each sound's clip, or the clip being made ahead of need on a worker.
+struct Bank {
+    std::mutex mutex;
+    std::array<ClipPtr, kSounds> clips;
+    std::array<std::shared_future<ClipPtr>, kSounds> making;
+    std::vector<std::thread> workers;  // joined at exit
+
+    ~Bank() {
+        for (auto& worker : workers) worker.join();
+    }
+};
+
+Bank& TheBank() {
+    Mix::SineTable();  // so that it is destroyed after the bank, whose workers read it
+    static Bank bank;
+    return bank;
+}
+}  // namespace
+
 ClipPtr SoundBank::Get(Sound sound) {
-    static std::array<ClipPtr, 6> clips;
-    ClipPtr& clip = clips[static_cast<size_t>(sound)];
-    if (!clip) clip = Make(sound);
-    return clip;
+    const size_t i = static_cast<size_t>(sound);
+    Bank& bank = TheBank();
+    std::shared_future<ClipPtr> making;
+    {
+        std::lock_guard lock(bank.mutex);
+        if (bank.clips[i]) return bank.clips[i];
+        making = bank.making[i];
+    }
+    ClipPtr clip = making.valid() ? making.get() : Make(sound);
+    std::lock_guard lock(bank.mutex);
+    if (!bank.clips[i]) bank.clips[i] = clip;
+    return bank.clips[i];
+}
+
+void SoundBank::MakeAhead(std::initializer_list<Sound> sounds) {
+    std::vector<Sound> todo;
+    std::vector<std::promise<ClipPtr>> promises;
+    Bank& bank = TheBank();
+    std::lock_guard lock(bank.mutex);
+    for (Sound sound : sounds) {
+        const size_t i = static_cast<size_t>(sound);
+        if (bank.clips[i] || bank.making[i].valid()) continue;
+        promises.emplace_back();
+        bank.making[i] = promises.back().get_future().share();
+        todo.push_back(sound);
+    }
+    if (todo.empty()) return;
+    bank.workers.emplace_back([todo, promises = std::move(promises)]() mutable {
+        for (size_t k = 0; k < todo.size(); ++k) {
+            try {
+                promises[k].set_value(Make(todo[k]));
+            } catch (...) {
+                promises[k].set_exception(std::current_exception());
+            }
+        }
+    });
 }
 
 ClipPtr SoundBank::Make(Sound sound) {

@@ -132,44 +132,45 @@ const std::vector<Skin>& Skins() {
     return skins;
 }
 
-std::shared_ptr<Texture> NewTexture(int size, const std::string& name) {
-    return std::make_shared<Texture>(size, size, name);
+// A square picture painted on its first use (see Texture).
+std::shared_ptr<Texture> NewTexture(int size, const std::string& name, std::function<void(Painter&)> paint) {
+    return PaintedLater(size, size, name, std::move(paint));
 }
 
 SpritePtr MakeBall(int skin, int colorIndex) {
     const Skin& s = Skins()[static_cast<size_t>(skin)];
-    Color c = Palette::Of(colorIndex);
-    auto texture = NewTexture(Art::BallPixels, "Ball" + s.name + std::to_string(colorIndex));
-    Painter p(*texture);
-    PaintBody(p, c);
-    p.SetMask(Body());
-    s.paint(p, c);
-    PaintShine(p);
+    auto texture = NewTexture(Art::BallPixels, "Ball" + s.name + std::to_string(colorIndex), [&s, colorIndex](Painter& p) {
+        Color c = Palette::Of(colorIndex);
+        PaintBody(p, c);
+        p.SetMask(Body());
+        s.paint(p, c);
+        PaintShine(p);
+    });
     return Sprite::Create(texture, Art::BallPixels);
 }
 
 SpritePtr MakeStar() {
-    auto texture = NewTexture(128, "Star");
-    Painter p(*texture);
-    Vector2 c{64, 66};
-    p.Fill(sdf::Polygon(StarPoints(c, 60, 26)), Darker(Palette::Star, 0.15f));
-    p.Fill(sdf::Polygon(StarPoints(c, 52, 22)), [=](Vector2 at) {
-        return Mix(Lighter(Palette::Star, 0.35f), Palette::Star, (at.y - 10) / 100);
+    auto texture = NewTexture(128, "Star", [](Painter& p) {
+        Vector2 c{64, 66};
+        p.Fill(sdf::Polygon(StarPoints(c, 60, 26)), Darker(Palette::Star, 0.15f));
+        p.Fill(sdf::Polygon(StarPoints(c, 52, 22)), [=](Vector2 at) {
+            return Mix(Lighter(Palette::Star, 0.35f), Palette::Star, (at.y - 10) / 100);
+        });
+        p.Glow(sdf::Circle({50, 48}, 6), Color(1, 1, 1, 0.6f), 8);
     });
-    p.Glow(sdf::Circle({50, 48}, 6), Color(1, 1, 1, 0.6f), 8);
     return Sprite::Create(texture, 128);
 }
 
 SpritePtr MakeColorChanger() {
-    auto texture = NewTexture(Art::BallPixels, "ColorChanger");
-    Painter p(*texture);
-    // Quarters clockwise from the top-right: blue, green, red, yellow. Angles in picture
-    // coordinates turn clockwise on screen.
-    for (int i = 0; i < Palette::Count; ++i)
-        p.Fill(sdf::Pie({kC, kC}, kR, -90.f + 90.f * static_cast<float>(i), 90.f), Palette::Of(i));
-    p.Fill(sdf::Segment({kC, kC - kR}, {kC, kC + kR}, 1.2f), Palette::Background);
-    p.Fill(sdf::Segment({kC - kR, kC}, {kC + kR, kC}, 1.2f), Palette::Background);
-    PaintShine(p);
+    auto texture = NewTexture(Art::BallPixels, "ColorChanger", [](Painter& p) {
+        // Quarters clockwise from the top-right: blue, green, red, yellow. Angles in picture
+        // coordinates turn clockwise on screen.
+        for (int i = 0; i < Palette::Count; ++i)
+            p.Fill(sdf::Pie({kC, kC}, kR, -90.f + 90.f * static_cast<float>(i), 90.f), Palette::Of(i));
+        p.Fill(sdf::Segment({kC, kC - kR}, {kC, kC + kR}, 1.2f), Palette::Background);
+        p.Fill(sdf::Segment({kC - kR, kC}, {kC + kR, kC}, 1.2f), Palette::Background);
+        PaintShine(p);
+    });
     return Sprite::Create(texture, Art::BallPixels);
 }
 
@@ -275,8 +276,7 @@ SpritePtr Art::ColorChanger() { return Cached("changer", MakeColorChanger); }
 
 SpritePtr Art::RoundedPanel() {
     return Cached("panel", [] {
-        auto texture = NewTexture(64, "RoundedPanel");
-        Painter(*texture).Fill(sdf::RoundedRect({0, 0, 64, 64}, 22), kWhite);
+        auto texture = NewTexture(64, "RoundedPanel", [](Painter& p) { p.Fill(sdf::RoundedRect({0, 0, 64, 64}, 22), kWhite); });
         auto sprite = Sprite::Create(texture, 100);
         for (float& b : sprite->border) b = 26;
         return sprite;
@@ -285,37 +285,35 @@ SpritePtr Art::RoundedPanel() {
 
 SpritePtr Art::Disc() {
     return Cached("disc", [] {
-        auto texture = NewTexture(128, "Disc");
-        Painter(*texture).Fill(sdf::Circle({64, 64}, 63), kWhite);
+        auto texture = NewTexture(128, "Disc", [](Painter& p) { p.Fill(sdf::Circle({64, 64}, 63), kWhite); });
         return Sprite::Create(texture, 128);
     });
 }
 
 SpritePtr Art::IconSprite(Icon icon) {
     return Cached("icon" + std::to_string(static_cast<int>(icon)), [icon] {
-        auto texture = NewTexture(static_cast<int>(kI), "Icon");
-        Painter(*texture).Fill(IconShape(icon), kWhite);
+        auto texture = NewTexture(static_cast<int>(kI), "Icon", [icon](Painter& p) { p.Fill(IconShape(icon), kWhite); });
         return Sprite::Create(texture, kI);
     });
 }
 
 SpritePtr Art::ColorRing() {
     return Cached("colorring", [] {
-        auto texture = NewTexture(256, "ColorRing");
-        Painter p(*texture);
-        for (int i = 0; i < Palette::Count; ++i)
-            p.Fill(sdf::Intersect(sdf::Ring({128, 128}, 96, 124), sdf::Pie({128, 128}, 130, -87.f + 90.f * static_cast<float>(i), 84)),
-                   Palette::Of(i));
+        auto texture = NewTexture(256, "ColorRing", [](Painter& p) {
+            for (int i = 0; i < Palette::Count; ++i)
+                p.Fill(sdf::Intersect(sdf::Ring({128, 128}, 96, 124), sdf::Pie({128, 128}, 130, -87.f + 90.f * static_cast<float>(i), 84)),
+                       Palette::Of(i));
+        });
         return Sprite::Create(texture, 256);
     });
 }
 
 SpritePtr Art::Toggle(bool on) {
     return Cached(on ? "toggle1" : "toggle0", [on] {
-        auto texture = std::make_shared<Texture>(128, 64, on ? "ToggleOn" : "ToggleOff");
-        Painter p(*texture);
-        p.Fill(sdf::RoundedRect({2, 4, 124, 56}, 28), on ? Palette::Green : Color::FromHex(0x4A4A5C));
-        p.Fill(sdf::Circle({on ? 96.f : 32.f, 32}, 22), kWhite);
+        auto texture = PaintedLater(128, 64, on ? "ToggleOn" : "ToggleOff", [on](Painter& p) {
+            p.Fill(sdf::RoundedRect({2, 4, 124, 56}, 28), on ? Palette::Green : Color::FromHex(0x4A4A5C));
+            p.Fill(sdf::Circle({on ? 96.f : 32.f, 32}, 22), kWhite);
+        });
         return Sprite::Create(texture, 64);
     });
 }

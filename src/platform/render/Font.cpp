@@ -7,6 +7,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #include "platform/engine/Log.h"
 
@@ -50,11 +52,8 @@ FT_Library FreeType() {
 int Ceil(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 int Floor(FT_Pos value) { return static_cast<int>(value >> 6); }
 
-}  // namespace
-
-std::optional<std::filesystem::path> Font::Find(const std::string& pattern) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return std::nullopt;
+// The file fontconfig's `config` gives for `pattern`.
+std::optional<std::filesystem::path> FindIn(FcConfig* config, const std::string& pattern) {
     std::optional<std::filesystem::path> found;
     if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
         FcConfigSubstitute(config, pat, FcMatchPattern);
@@ -68,8 +67,40 @@ std::optional<std::filesystem::path> Font::Find(const std::string& pattern) {
         }
         FcPatternDestroy(pat);
     }
+    return found;
+}
+
+struct DefaultFiles {
+    std::filesystem::path regular, bold;
+};
+
+// Both default faces from one load of fontconfig's settings and cache (the slow part).
+DefaultFiles FindDefaultFiles() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    DefaultFiles files{FindIn(config, "DejaVu Sans").value_or(""), FindIn(config, "DejaVu Sans:style=Bold").value_or("")};
+    FcConfigDestroy(config);
+    return files;
+}
+
+std::shared_future<DefaultFiles>& DefaultFilesFound() {
+    static std::shared_future<DefaultFiles> found;
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Font::Find(const std::string& pattern) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    std::optional<std::filesystem::path> found = FindIn(config, pattern);
     FcConfigDestroy(config);
     return found;
+}
+
+void Font::FindDefaultsAhead() {
+    static std::once_flag once;
+    std::call_once(once, [] { DefaultFilesFound() = std::async(std::launch::async, FindDefaultFiles).share(); });
 }
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
@@ -86,8 +117,12 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
 }
 
 const std::shared_ptr<Font>& Font::Default(bool bold) {
-    static const std::shared_ptr<Font> regular = Load(Find("DejaVu Sans").value_or(""));
-    static const std::shared_ptr<Font> heavy = Load(Find("DejaVu Sans:style=Bold").value_or(""));
+    static const DefaultFiles files = [] {
+        FindDefaultsAhead();
+        return DefaultFilesFound().get();
+    }();
+    static const std::shared_ptr<Font> regular = Load(files.regular);
+    static const std::shared_ptr<Font> heavy = Load(files.bold);
     return bold ? heavy : regular;
 }
 

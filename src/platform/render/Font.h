@@ -41,6 +41,9 @@ public:
     // DejaVu Sans (bold when asked), found once through fontconfig. Never null: without a font
     // file the metrics are estimates and nothing is drawn (one error is logged).
     static const std::shared_ptr<Font>& Default(bool bold = false);
+    /// Starts looking up the default faces on a worker (fontconfig's start is slow), so that the
+    /// first Default waits only for what is left. Any thread; once per process.
+    static void FindDefaultsAhead();
     static std::shared_ptr<Font> Load(const std::filesystem::path& file);
     static std::optional<std::filesystem::path> Find(const std::string& pattern);
 

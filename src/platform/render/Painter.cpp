@@ -97,6 +97,13 @@ std::atomic<bool> painting{true};
 }  // namespace
 
 void Painter::SetEnabled(bool enabled) { painting = enabled; }
+
+std::shared_ptr<Texture> PaintedLater(int width, int height, std::string name, std::function<void(Painter&)> paint) {
+    return std::make_shared<Texture>(width, height, std::move(name), [paint = std::move(paint)](Texture& texture) {
+        Painter painter(texture);
+        paint(painter);
+    });
+}
 bool Painter::Enabled() { return painting; }
 
 void Painter::Fill(const Distance& shape, Color color) {

@@ -4,6 +4,8 @@
 // Coordinates are texture pixels, x to the right and y down.
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -54,6 +56,9 @@ private:
     Texture& texture_;
     Distance mask_;
 };
+
+// A texture that `paint` paints with a Painter on its first use (see Texture).
+std::shared_ptr<Texture> PaintedLater(int width, int height, std::string name, std::function<void(Painter&)> paint);
 
 // Colour ramps for shading.
 engine::Color Mix(engine::Color a, engine::Color b, float t);

@@ -1,11 +1,17 @@
 #pragma once
 // Pictures made in code: RGBA pixels kept in memory (rows from the top), uploaded to the
-// renderer that draws them on first use and again after a change. Sprites are regions of a
-// texture with a pivot, a border for nine-slicing and a pixels-per-unit scale.
+// renderer that draws them on first use and again after a change. A picture may be painted
+// lazily: its paint runs on the first use of its pixels, on whichever thread comes first (the
+// others wait for it), so art nobody draws is never painted. Sprites are regions of a texture
+// with a pivot, a border for nine-slicing and a pixels-per-unit scale.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -22,7 +28,11 @@ struct Color32 {
 
 class Texture {
 public:
+    using Paint = std::function<void(Texture&)>;
+
     Texture(int width, int height, std::string name = {});
+    // A texture whose pixels `paint` makes on their first use (see PaintNow).
+    Texture(int width, int height, std::string name, Paint paint);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -35,11 +45,29 @@ public:
     const std::vector<Color32>& Pixels() const { return Storage(); }
     Color32 GetPixel(int x, int y) const { return Storage()[static_cast<size_t>(y) * width_ + x]; }
     void SetPixel(int x, int y, Color32 c) { EditPixels()[static_cast<size_t>(y) * width_ + x] = c; }
-    std::vector<Color32>& EditPixels() { ++version_; return Storage(); }
-    // False while the texture was never painted (it is all clear).
-    bool HasPixels() const { return !pixels_.empty(); }
+    std::vector<Color32>& EditPixels() {
+        PaintNow();
+        ++version_;
+        return Storage();
+    }
+    // False while the texture was never painted (it is all clear); runs a pending paint first.
+    bool HasPixels() const {
+        PaintNow();
+        return !pixels_.empty();
+    }
     // Changes with every edit, so renderers know to upload again.
-    uint64_t Version() const { return version_; }
+    uint64_t Version() const {
+        PaintNow();
+        return version_;
+    }
+    /// Runs the pending paint now, or waits while another thread runs it; returns at once when
+    /// there is none. Any thread; the main thread's first use does the same, so a worker that
+    /// calls this ahead of need keeps the paint out of the frames.
+    void PaintNow() const {
+        if (!painted_.load(std::memory_order_acquire)) RunPaint();
+    }
+    // True once no paint is pending (painted, or never lazy).
+    bool Painted() const { return painted_.load(std::memory_order_acquire); }
 
     // The renderer's copy, kept by the back end that made it.
     struct Upload {
@@ -51,16 +79,28 @@ public:
 
 private:
     std::vector<Color32>& Storage() const {
+        PaintNow();
         if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
         return pixels_;
     }
+    void RunPaint() const;
 
     int width_, height_;
     std::string name_;
     mutable std::vector<Color32> pixels_;
-    uint64_t version_ = 1;
+    mutable uint64_t version_ = 1;
     mutable Upload upload_;
+    mutable Paint paint_;
+    mutable std::atomic<bool> painted_{true};
+    mutable std::atomic<std::thread::id> painter_{};  // the thread inside paint_, which edits freely
+    mutable std::mutex paintMutex_;
 };
+
+/// Runs these textures' pending paints on one worker thread, in the order given (after what was
+/// handed over before), so that their first draws find them painted; a draw that comes first
+/// paints or waits for that texture only. Any thread. Work not begun when the process exits is
+/// dropped.
+void PaintAhead(std::vector<std::shared_ptr<Texture>> textures);
 
 struct Sprite {
     std::shared_ptr<Texture> texture;

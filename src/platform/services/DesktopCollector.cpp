@@ -11,6 +11,7 @@
 
 #include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Config.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -355,7 +356,9 @@ std::string ReadOrMakeDeviceId(const std::filesystem::path& file) {
         if (id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos) return id;
     }
     const std::string id = engine::ToHex(crypto::RandomBytes(16));
-    engine::Files::WriteAllTextAtomic(file, id + "\n");
+    // A first start makes it: written by the world's file writer, off the main thread.
+    if (auto* writer = engine::FileWriter::Current()) writer->Write(file, id + "\n");
+    else engine::Files::WriteAllTextAtomic(file, id + "\n");
     return id;
 }
 

@@ -135,3 +135,34 @@ TEST_F(ProgramTest, ARecordedBotRunReplaysFrameForFrame) {
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("input recording"), std::string::npos) << unwritable.err;
 }
+
+namespace {
+
+// --until-menu gets through a first start (the questions, and without the companion its
+// invitation) and a later one, and stops at the menu with the figures of the start.
+TEST_F(ProgramTest, UntilMenuAnswersTheStartUpAndStopsWhenTheMenuTakesTaps) {
+    for (const char* companion : {"installed", "absent"}) {
+        SCOPED_TRACE(companion);
+        std::filesystem::remove_all(io / "data");
+        double clock[2] = {0, 0};
+        for (int start = 0; start < 2; ++start) {
+            const Result r = Game({"--headless", "--until-menu", "--companion", companion});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            const auto at = r.out.find("start:");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            double sinceExec = 0, firstMs = 0;
+            long long frames = 0;
+            ASSERT_EQ(std::sscanf(r.out.c_str() + at, "start: menu_takes_taps_s=%lf frame_clock_s=%lf frames=%lld first_frame_ms=%lf",
+                                  &sinceExec, &clock[start], &frames, &firstMs),
+                      4)
+                << r.out;
+            EXPECT_GT(sinceExec, 0);
+            EXPECT_GT(frames, 1);
+            EXPECT_LT(clock[start], 9.0);  // well before the headless run's own 10 s end
+            EXPECT_NE(r.out.find("scenes=Scenes/First,Scenes/MainMenu"), std::string::npos) << r.out;
+        }
+        EXPECT_GT(clock[0], clock[1] + 0.5);  // the title card and the questions come only first
+    }
+}
+
+}  // namespace

@@ -175,3 +175,21 @@ TEST(SoundBank, SilentClipsKeepTheNamesAndLengthsOfTheSynthesisedOnes) {
         EXPECT_FALSE(std::all_of(heard->Samples().begin(), heard->Samples().end(), [](int16_t s) { return s == 0; }));
     }
 }
+
+namespace {
+
+// Sounds made ahead on a worker are the clips Get hands out, the same as those made at once.
+TEST(SoundBankAhead, GetWaitsForTheClipMadeAheadAndKeepsIt) {
+    using audio::Sound;
+    using audio::SoundBank;
+    SoundBank::MakeAhead({Sound::Music, Sound::Tap});
+    const audio::ClipPtr music = SoundBank::Get(Sound::Music);
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music, SoundBank::Get(Sound::Music));
+    EXPECT_EQ(music->Samples(), SoundBank::Make(Sound::Music)->Samples());
+    EXPECT_EQ(SoundBank::Get(Sound::Tap)->Name(), "Tap");
+    SoundBank::MakeAhead({Sound::Music});  // made already: nothing to do
+    EXPECT_EQ(music, SoundBank::Get(Sound::Music));
+}
+
+}  // namespace
