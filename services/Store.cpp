@@ -240,9 +240,9 @@ int Store::LogGrew(void* self, sqlite3*, const char*, int frames) {
     auto& store = *static_cast<Store*>(self);  // with mutex_ held
     if (frames < store.logFrames_) store.copyAt_ = kLogFramesStep;  // the log started over
     store.logFrames_ = frames;
-    if (frames < store.copyAt_) return SQLITE_OK;
-    store.copyAt_ = frames + kLogFramesStep;
     if (frames >= kLogFramesLimit && store.checkpointing_) store.checkpointWaiting_ = true;  // the next writes wait
+    else if (frames < store.copyAt_) return SQLITE_OK;
+    store.copyAt_ = frames + kLogFramesStep;
     {
         std::lock_guard lock(store.checkpointMutex_);
         store.checkpointAsked_ = true;
