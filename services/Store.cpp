@@ -73,11 +73,13 @@ private:
 
 namespace {
 
-// The write-ahead log starts over once it holds this many frames (pages of 4 KiB): a commit
-// that leaves it past kLogFramesBound wakes the checkpoint, and past kLogFramesLimit the writes
-// wait for the log to start over, so a checkpoint that falls behind cannot let it grow on.
-constexpr int kLogFramesBound = 2048;
-constexpr int kLogFramesLimit = 8192;
+// The write-ahead log is copied into the database each time it has grown by kLogFramesStep
+// frames (pages of 4 KiB), beside the writes. Past kLogFramesBound it is made to start over,
+// with the writes held for a moment, and past kLogFramesLimit the writes wait for that, so a
+// checkpoint that falls behind cannot let the log grow on.
+constexpr int kLogFramesStep = 1024;
+constexpr int kLogFramesBound = 8192;
+constexpr int kLogFramesLimit = 12288;
 constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
 // A caller that commits takes the batches that come meanwhile, up to this many, before it hands
@@ -235,9 +237,12 @@ void Store::OpenOrReplace() {
 }
 
 int Store::LogGrew(void* self, sqlite3*, const char*, int frames) {
-    auto& store = *static_cast<Store*>(self);
-    if (frames < kLogFramesBound) return SQLITE_OK;
+    auto& store = *static_cast<Store*>(self);  // with mutex_ held
+    if (frames < store.logFrames_) store.copyAt_ = kLogFramesStep;  // the log started over
+    store.logFrames_ = frames;
     if (frames >= kLogFramesLimit && store.checkpointing_) store.checkpointWaiting_ = true;  // the next writes wait
+    else if (frames < store.copyAt_) return SQLITE_OK;
+    store.copyAt_ = frames + kLogFramesStep;
     {
         std::lock_guard lock(store.checkpointMutex_);
         store.checkpointAsked_ = true;
@@ -351,15 +356,7 @@ void Store::AddReportThen(ReportRow report, ReportDone done) {
     }
     // Nothing being committed: this thread commits at once, with no hand-off. Otherwise the
     // thread committing finds the report once its commit ends.
-    if (!commitMutex_.try_lock()) return;
-    CommitWaiting(kBatchesInline);
-    commitMutex_.unlock();
-    bool more = false;
-    {
-        std::lock_guard lock(queueMutex_);
-        more = !pending_.empty();
-    }
-    if (more) queueWake_.notify_one();
+    if (CommitWaiting(kBatchesInline, false)) queueWake_.notify_one();
 }
 
 void Store::CommitLoop() {
@@ -368,26 +365,29 @@ void Store::CommitLoop() {
         queueWake_.wait(lock, [this] { return !pending_.empty() || closing_; });
         if (pending_.empty()) return;
         lock.unlock();
-        {
-            std::lock_guard committing(commitMutex_);
-            CommitWaiting(INT_MAX);
-        }
+        CommitWaiting(INT_MAX, true);
         lock.lock();
     }
 }
 
-void Store::CommitWaiting(int batches) {
+bool Store::CommitWaiting(int batches, bool wait) {
     std::vector<PendingReport> batch;
     for (int i = 0; i < batches; ++i) {
+        std::unique_lock committing(commitMutex_, std::defer_lock);
+        if (wait) committing.lock();
+        else if (!committing.try_lock()) return false;  // its holder takes what waits
         {
             std::lock_guard lock(queueMutex_);
-            if (pending_.empty()) return;
+            if (pending_.empty()) return false;
             batch.swap(pending_);
         }
         std::exception_ptr error = CommitReports(batch);
+        committing.unlock();  // the next batch commits while these callers are told
         for (auto& p : batch) p.done(p.id, p.repeated, error);
         batch.clear();
     }
+    std::lock_guard lock(queueMutex_);
+    return !pending_.empty();
 }
 
 std::exception_ptr Store::CommitReports(std::vector<PendingReport>& batch) {

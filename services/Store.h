@@ -136,8 +136,10 @@ private:
         std::int64_t id = 0;
         bool repeated = false;
     };
-    // Commits up to `batches` batches of the reports waiting, with commitMutex_ held.
-    void CommitWaiting(int batches);
+    // Commits up to `batches` batches of the reports waiting, each with commitMutex_ held
+    // (waiting for it, or leaving the rest to the thread holding it); their callers are told
+    // once it is let go. True when reports are left waiting.
+    bool CommitWaiting(int batches, bool wait);
     std::exception_ptr CommitReports(std::vector<PendingReport>& batch);
     // Takes the reports that no caller committed, for as long as they keep coming.
     void CommitLoop();
@@ -154,8 +156,9 @@ private:
     // Checkpoints run on their own connection and thread beside the commits; a short pass
     // with the writes held lets the log start over once it passes its bound.
     void CheckpointLoop();
-    // The writer connection's commit hook: wakes the checkpoint once the log passes its bound.
+    // The writer connection's commit hook: wakes the checkpoint as the log grows.
     static int LogGrew(void* self, sqlite3* db, const char* name, int frames);
+    int logFrames_ = 0, copyAt_ = 0;  // with mutex_ held
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
