@@ -56,6 +56,8 @@ private:
     Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync);
     void* TextureFor(const Texture& texture);
     Viewport BeginRendererFrame(engine::Color background);
+    // Clears the software target when this frame's clear is still to be done.
+    void FinishClear() const;
 
     uint64_t id_;
     SDL_Renderer* renderer_;  // owned: destroyed in the destructor; null when drawing in software
@@ -63,6 +65,7 @@ private:
     SDL_Window* window_;  // drawn through its surface when there is no renderer
     bool vsync_;
     PixelTarget target_;  // this frame's pixels when drawing in software
+    mutable std::optional<Color32> pendingClear_;  // the software clear, done with the first drawing
     std::string name_;
     Viewport viewport_;
 };
