@@ -20,6 +20,7 @@
 //  - OnApplicationPause(paused) and OnApplicationQuit: on every awake behaviour of an active object.
 // An exception that escapes any of these is logged with the object's name and the frame goes on.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -108,6 +109,7 @@ private:
     bool live_ = false;
     bool destroying_ = false;
     unsigned char frameCalls_ = kAllFrameCalls;
+    size_t typeHash_ = 0;  // of its exact type when AddBehaviour made it; 0: not known
     int liveIndex_ = -1;
     std::vector<std::shared_ptr<RoutineEntry>> routines_;
     struct Invocation {

@@ -167,6 +167,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 }
 
 void SceneObject::SetFrameCalls(Behaviour* behaviour, unsigned char calls) { behaviour->frameCalls_ = calls; }
+void SceneObject::SetTypeHash(Behaviour* behaviour, size_t hash) { behaviour->typeHash_ = hash; }
+size_t SceneObject::TypeHashOf(const Behaviour* b) { return b->typeHash_; }
 
 void SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> behaviour) {
     Behaviour* b = behaviour.get();

@@ -74,6 +74,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         SetFrameCalls(raw, FrameCallsOf<T>());
+        SetTypeHash(raw, TypeHash<T>());
         AttachBehaviour(std::move(owned));
         return raw;
     }
@@ -95,8 +96,12 @@ public:
     template <class T, class F>
     void ForEachOfExactType(F&& fn) const {
         static_assert(std::is_final_v<T>, "only a final class has no behaviours of a derived type");
-        for (const auto& b : behaviours_)
+        const size_t want = TypeHash<T>();
+        for (const auto& b : behaviours_) {
+            const size_t hash = TypeHashOf(b.get());
+            if (hash != 0 && hash != want) continue;  // another type, told without comparing names
             if (TypeOf(b.get()) == typeid(T) && !IsBehaviourDestroying(b.get())) fn(static_cast<T*>(b.get()));
+        }
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
     template <class T>
@@ -146,6 +151,13 @@ private:
     explicit SceneObject(std::string name);
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
     static void SetFrameCalls(Behaviour* behaviour, unsigned char calls);
+    static void SetTypeHash(Behaviour* behaviour, size_t hash);
+    static size_t TypeHashOf(const Behaviour* b);
+    template <class T>
+    static size_t TypeHash() {
+        static const size_t hash = typeid(T).hash_code();
+        return hash;
+    }
     static bool IsBehaviourDestroying(const Behaviour* b);
     static const std::type_info& TypeOf(const Behaviour* b);  // the dynamic type (Behaviour is incomplete here)
     template <class F>

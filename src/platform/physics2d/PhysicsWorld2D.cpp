@@ -99,7 +99,8 @@ void PhysicsWorld2D::Measure(ColliderEntry& e) {
 
     const b2AABB box = Bounds(e);
     if (e.proxy == b2BroadPhase::e_nullProxy) e.proxy = broadPhase_.CreateProxy(box, &e);
-    else broadPhase_.MoveProxy(e.proxy, box, box.GetCenter() - e.center);
+    // Within its enlarged box it meets no one new: the pairs stand and are tested as they are.
+    else if (!broadPhase_.GetFatAABB(e.proxy).Contains(box)) broadPhase_.MoveProxy(e.proxy, box, box.GetCenter() - e.center);
     e.center = box.GetCenter();
 }
 

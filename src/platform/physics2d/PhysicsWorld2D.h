@@ -49,7 +49,7 @@ struct ColliderEntry {
     // World shape: pieces baked with the world matrix's scale and shear, placed by `placement`.
     float bakedScale[3] = {0, 0, 0};
     b2Transform placement;
-    b2Vec2 center{0, 0};  // of the bounds last given to the broad phase
+    b2Vec2 center{0, 0};  // of the bounds in the last step that moved it
     b2CircleShape circle;
     std::vector<b2PolygonShape> pieces;
     std::vector<b2PolygonShape> unitPieces;  // of the outline as it is, for uniform scales
