@@ -4,6 +4,7 @@
 // renderer only where the surface has no 32-bit format). The picture is drawn into a viewport
 // that keeps the portrait proportion of the reference screen; the rest is black.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
+union SDL_Event;
 
 namespace render {
 
@@ -36,6 +38,9 @@ public:
     static std::unique_ptr<Backend> ForWindow(SDL_Window* window, bool software, bool vsync);
     // A software renderer on a surface of its own; works with no display at all.
     static std::unique_ptr<Backend> Offscreen(int width, int height);
+    // SDL's renderer, with textures of its own, on a surface: the window renderer's way of
+    // drawing, with no display.
+    static std::unique_ptr<Backend> OffscreenRenderer(int width, int height);
 
     uint64_t Id() const { return id_; }
     const std::string& Name() const { return name_; }
@@ -56,6 +61,7 @@ private:
     Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync);
     void* TextureFor(const Texture& texture);
     Viewport BeginRendererFrame(engine::Color background);
+    static int WatchResets(void* backend, SDL_Event* event);
 
     uint64_t id_;
     SDL_Renderer* renderer_;  // owned: destroyed in the destructor; null when drawing in software
@@ -65,6 +71,9 @@ private:
     PixelTarget target_;  // this frame's pixels when drawing in software
     std::string name_;
     Viewport viewport_;
+    // The renderer's textures were lost (its device was reset): each is made and uploaded again.
+    std::atomic<bool> lost_{false};
+    uint64_t generation_ = 0;
 };
 
 // Frees a texture's copy when the back end that made it still lives.

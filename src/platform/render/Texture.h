@@ -1,11 +1,13 @@
 #pragma once
 // Pictures made in code: RGBA pixels kept in memory (rows from the top), uploaded to the
-// renderer that draws them on first use and again after a change. Sprites are regions of a
-// texture with a pivot, a border for nine-slicing and a pixels-per-unit scale.
+// renderer that draws them on first use and again after a change (only the changed rectangle
+// when the upload is already there). Sprites are regions of a texture with a pivot, a border
+// for nine-slicing and a pixels-per-unit scale.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -18,6 +20,13 @@ struct Color32 {
     constexpr bool operator==(const Color32&) const = default;
     static Color32 From(engine::Color c);
     engine::Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+};
+
+// A rectangle of texture pixels, rows from the top.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect&) const = default;
 };
 
 class Texture {
@@ -35,17 +44,23 @@ public:
     const std::vector<Color32>& Pixels() const { return Storage(); }
     Color32 GetPixel(int x, int y) const { return Storage()[static_cast<size_t>(y) * width_ + x]; }
     void SetPixel(int x, int y, Color32 c) { EditPixels()[static_cast<size_t>(y) * width_ + x] = c; }
-    std::vector<Color32>& EditPixels() { ++version_; return Storage(); }
+    // For an edit anywhere in the picture.
+    std::vector<Color32>& EditPixels() { return EditPixels({0, 0, width_, height_}); }
+    // For an edit within `changed` only, so that only that rectangle is uploaded again.
+    std::vector<Color32>& EditPixels(PixelRect changed);
     // False while the texture was never painted (it is all clear).
     bool HasPixels() const { return !pixels_.empty(); }
     // Changes with every edit, so renderers know to upload again.
     uint64_t Version() const { return version_; }
+    // The rectangle edited since the last call, and none from then on.
+    PixelRect TakeChanges() const { return std::exchange(changed_, {}); }
 
     // The renderer's copy, kept by the back end that made it.
     struct Upload {
         uint64_t backend = 0;
         NonOwning<void*> handle = nullptr;
         uint64_t version = 0;
+        uint64_t generation = 0;  // the back end's, which changes when its device loses its copies
     };
     Upload& GpuCopy() const { return upload_; }
 
@@ -59,6 +74,7 @@ private:
     std::string name_;
     mutable std::vector<Color32> pixels_;
     uint64_t version_ = 1;
+    mutable PixelRect changed_;
     mutable Upload upload_;
 };
 
