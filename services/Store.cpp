@@ -73,8 +73,11 @@ private:
 
 namespace {
 
-// The write-ahead log starts over once it holds this many frames (pages of 4 KiB).
-constexpr int kLogFramesBound = 4096;
+// The write-ahead log starts over once it holds this many frames (pages of 4 KiB): a commit
+// that leaves it past kLogFramesBound wakes the checkpoint, and past kLogFramesLimit the writes
+// wait for the log to start over, so a checkpoint that falls behind cannot let it grow on.
+constexpr int kLogFramesBound = 2048;
+constexpr int kLogFramesLimit = 8192;
 constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
 // A caller that commits takes the batches that come meanwhile, up to this many, before it hands
@@ -202,8 +205,10 @@ void Store::OpenOrReplace() {
                                     "PRAGMA journal_size_limit=" +
                                     std::to_string(kLogBytesBound) + ";";
                 if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK &&
-                    sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK)
+                    sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK) {
+                    sqlite3_wal_hook(db_, &Store::LogGrew, this);  // after the pragma, which sets its own
                     return;
+                }
                 why = error ? error : "cannot set the database up";
                 sqlite3_free(error);
             }
@@ -229,6 +234,18 @@ void Store::OpenOrReplace() {
     throw StoreError("cannot open the database " + file_.string());
 }
 
+int Store::LogGrew(void* self, sqlite3*, const char*, int frames) {
+    auto& store = *static_cast<Store*>(self);
+    if (frames < kLogFramesBound) return SQLITE_OK;
+    if (frames >= kLogFramesLimit && store.checkpointing_) store.checkpointWaiting_ = true;  // the next writes wait
+    {
+        std::lock_guard lock(store.checkpointMutex_);
+        store.checkpointAsked_ = true;
+    }
+    store.checkpointWake_.notify_one();
+    return SQLITE_OK;
+}
+
 void Store::CheckpointLoop() {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -240,17 +257,19 @@ void Store::CheckpointLoop() {
     // A connection sees the log only once it has read the database: until then every
     // checkpoint on it would do nothing.
     sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    checkpointing_ = true;
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
-        checkpointWake_.wait_for(lock, kCheckpointPeriod);
+        checkpointWake_.wait_for(lock, kCheckpointPeriod, [this] { return checkpointAsked_ || stopping_; });
         if (stopping_) break;
+        checkpointAsked_ = false;
         lock.unlock();
         // Copying the log into the database runs beside the writes. The log only starts over
         // once a pass has copied all of it before the next write, which steady writes never
         // allow: past its bound, one short pass runs with the writes held.
         int frames = 0, copied = 0;
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-        if (frames >= kLogFramesBound) {
+        if (frames >= kLogFramesBound || checkpointWaiting_) {
             checkpointWaiting_ = true;  // writers step aside, or a busy one would starve this
             std::lock_guard writes(mutex_);
             checkpointWaiting_ = false;
@@ -262,6 +281,9 @@ void Store::CheckpointLoop() {
     lock.unlock();
     {
         std::lock_guard writes(mutex_);
+        checkpointing_ = false;
+        checkpointWaiting_ = false;
+        checkpointWaiting_.notify_all();
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     sqlite3_close_v2(db);

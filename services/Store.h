@@ -154,10 +154,14 @@ private:
     // Checkpoints run on their own connection and thread beside the commits; a short pass
     // with the writes held lets the log start over once it passes its bound.
     void CheckpointLoop();
+    // The writer connection's commit hook: wakes the checkpoint once the log passes its bound.
+    static int LogGrew(void* self, sqlite3* db, const char* name, int frames);
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
+    bool checkpointAsked_ = false;
     std::atomic<bool> checkpointWaiting_{false};
+    std::atomic<bool> checkpointing_{false};  // while the checkpoint thread runs
     std::thread checkpointer_;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };

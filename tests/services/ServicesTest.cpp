@@ -744,22 +744,17 @@ TEST(Store, WriteAheadLogStartsOverOnceItPassesItsBound) {
     const auto wal = temp / "services.db-wal";
     services::ReportRow row;
     row.accepted = true;
-    row.plain = std::string(2000, 'r');
-    int n = 0;
-    auto add = [&] {
-        row.eventValidationId = "r" + std::to_string(n++);
-        store.AddReport(row);
-        return std::filesystem::file_size(wal);
-    };
-    // Past the bound; then, written to steadily, the log must start over and shrink back.
+    row.plain = std::string(16000, 'r');
+    // 80 MB of reports, written as fast as one writer can: the log never holds more than 64 MB.
+    constexpr int kReports = 80 * 1024 * 1024 / 16000;
     std::uintmax_t largest = 0;
-    while (largest < 20u * 1024 * 1024) largest = std::max(largest, add());
-    bool shrank = false;
-    for (int i = 0; i < 1000 && !shrank; ++i) {
-        shrank = add() < largest;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int n = 0; n < kReports; ++n) {
+        row.eventValidationId = "r" + std::to_string(n);
+        store.AddReport(row);
+        largest = std::max(largest, std::filesystem::file_size(wal));
     }
-    EXPECT_TRUE(shrank) << "the log stayed at " << largest << " bytes";
+    EXPECT_LE(largest, 64u * 1024 * 1024);
+    EXPECT_EQ(store.ReportCount(), kReports);
 }
 
 TEST(Store, ReportsSentAtOnceFromManyThreadsAreKeptOncePerValidationId) {
