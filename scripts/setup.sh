@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev libtweeny-dev libssl-dev libcurl4-openssl-dev
+  libbox2d-dev libtweeny-dev libssl-dev libcurl4-openssl-dev nettle-dev
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev fontconfig libfontconfig-dev fonts-dejavu-core

@@ -61,4 +61,12 @@ FakeBrowser::FakeBrowser(bool opens) {
     });
 }
 
+bool LibraryMapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace testsupport

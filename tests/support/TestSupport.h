@@ -44,4 +44,7 @@ struct FakeBrowser {
     std::vector<std::string> opened;
 };
 
+// Whether a library whose file name holds `library` is mapped into this process.
+bool LibraryMapped(const std::string& library);
+
 }  // namespace testsupport

@@ -2,15 +2,18 @@
 
 #include "GameplayView.h"
 #include "platform/engine/HeadlessRunner.h"
+#include "platform/render/BandPool.h"
 #include "platform/render/Presentation.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
 
 // Frames of `build`'s view drawn in software off-screen at 540 x 960, the rings turning and
-// the score (when there is one) changing now and then.
+// the score (when there is one) changing now and then; drawn by state.range(0) threads (0: as
+// many as the machine gives the game).
 template <class Build>
 void SoftwareFrames(benchmark::State& state, Build build) {
+    render::BandPool::SetSharedThreads(static_cast<int>(state.range(0)));
     engine::HeadlessRunner run;
     engine::SceneManager::Register("Scenes/Bench", [](engine::Scene&) {});
     engine::SceneManager::LoadScene("Scenes/Bench");
@@ -25,15 +28,16 @@ void SoftwareFrames(benchmark::State& state, Build build) {
         run.Step(1);
     }
     render::Presentation::Close();
+    render::BandPool::SetSharedThreads(0);
 }
 
 // One engine frame of the whole gameplay view.
 void BM_GameplayFrameSoftware(benchmark::State& state) { SoftwareFrames(state, benchview::BuildGameplayView); }
-BENCHMARK(BM_GameplayFrameSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrameSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The ten turning rings alone (forty feathered arcs).
 void BM_TurningRingsSoftware(benchmark::State& state) { SoftwareFrames(state, benchview::BuildRings); }
-BENCHMARK(BM_TurningRingsSoftware)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurningRingsSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same frame in a headless run with no back end: what the presentation costs when nothing
 // is drawn (layout, input, the engine's frame).

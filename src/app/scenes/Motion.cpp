@@ -26,12 +26,13 @@ void GrowIn::Start() {
 void PressIn::Awake() { size_ = transform().LocalScale(); }
 
 void PressIn::Update() {
-    auto* button = GetBehaviour<ui::Selectable>();
-    const float target = button && button->IsPressed() ? pressedScale : 1.f;
-    const float now = transform().LocalScale().x / size_.x;
+    if (!button_) button_ = GetBehaviour<ui::Selectable>();
+    const float target = button_ && button_->IsPressed() ? pressedScale : 1.f;
+    const engine::Vector3 scale = transform().LocalScale();
+    const float now = scale.x / size_.x;
     const float step = std::min(1.f, speed * engine::Time::UnscaledDeltaTime());
     const float next = std::fabs(target - now) < 0.002f ? target : now + (target - now) * step;
-    transform().SetLocalScale(size_ * next);
+    if (scale != size_ * next) transform().SetLocalScale(size_ * next);  // at rest, most of the time
 }
 
 void PressIn::OnDisable() { transform().SetLocalScale(size_); }

@@ -8,6 +8,10 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 
+namespace ui {
+class Selectable;
+}
+
 namespace app {
 
 // Turns its object about the view axis at a steady speed.
@@ -40,6 +44,7 @@ public:
 
 private:
     engine::Vector3 size_{1, 1, 1};
+    engine::Ref<ui::Selectable> button_;
 };
 
 // A short moment on screen: Play shows the object, pops it in from `from` times its size, holds

@@ -1,6 +1,6 @@
 #include "platform/crypto/Base64.h"
 
-#include <openssl/evp.h>
+#include <nettle/base64.h>
 
 #include <algorithm>
 
@@ -26,23 +26,23 @@ size_t CheckedPadding(std::string_view text) {
 }  // namespace
 
 std::string Base64Encode(ByteView data) {
-    std::string out(4 * ((data.size() + 2) / 3), '\0');
-    if (data.empty()) return out;
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
-    out.resize(static_cast<size_t>(n));
+    std::string out(BASE64_ENCODE_RAW_LENGTH(data.size()), '\0');
+    if (!data.empty()) base64_encode_raw(out.data(), data.size(), data.data());
     return out;
 }
 
 Bytes Base64Decode(std::string_view text) {
     std::string compact(text);
     std::erase_if(compact, IsSpace);
-    size_t padding = CheckedPadding(compact);
-    Bytes out(compact.size() / 4 * 3);
+    CheckedPadding(compact);
+    Bytes out(BASE64_DECODE_LENGTH(compact.size()));
     if (compact.empty()) return out;
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(compact.data()),
-                            static_cast<int>(compact.size()));
-    if (n < 0) throw Base64Error("The input is not a valid Base-64 string");
-    out.resize(static_cast<size_t>(n) - padding);
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    size_t n = out.size();
+    if (!base64_decode_update(&ctx, &n, out.data(), compact.size(), compact.data()) || !base64_decode_final(&ctx))
+        throw Base64Error("The input is not a valid Base-64 string");
+    out.resize(n);
     return out;
 }
 

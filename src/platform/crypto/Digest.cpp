@@ -1,26 +1,23 @@
 #include "platform/crypto/Digest.h"
 
-#include <openssl/evp.h>
-
-#include "platform/crypto/Errors.h"
+#include <nettle/md5.h>
+#include <nettle/pbkdf2.h>
+#include <nettle/sha2.h>
 
 namespace crypto {
 
 Md5Digest Md5(ByteView data) {
     Md5Digest out{};
-    if (EVP_Digest(data.data(), data.size(), out.data(), nullptr, EVP_md5(), nullptr) != 1)
-        detail::ThrowOpenSslError("MD5 failed");
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, data.size(), data.data());
+    md5_digest(&ctx, out.size(), out.data());
     return out;
 }
 
 struct Sha256::Context {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    Context() {
-        if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) detail::ThrowOpenSslError("cannot start SHA-256");
-    }
-    ~Context() { EVP_MD_CTX_free(ctx); }
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
+    sha256_ctx ctx;
+    Context() { sha256_init(&ctx); }
 };
 
 Sha256::Sha256() : context_(std::make_unique<Context>()) {}
@@ -28,13 +25,11 @@ Sha256::Sha256(Sha256&&) noexcept = default;
 Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 Sha256::~Sha256() = default;
 
-void Sha256::Update(ByteView data) {
-    if (EVP_DigestUpdate(context_->ctx, data.data(), data.size()) != 1) detail::ThrowOpenSslError("SHA-256 failed");
-}
+void Sha256::Update(ByteView data) { sha256_update(&context_->ctx, data.size(), data.data()); }
 
 Sha256Digest Sha256::Final() {
     Sha256Digest out{};
-    if (EVP_DigestFinal_ex(context_->ctx, out.data(), nullptr) != 1) detail::ThrowOpenSslError("SHA-256 failed");
+    sha256_digest(&context_->ctx, out.size(), out.data());
     return out;
 }
 
@@ -45,12 +40,11 @@ Sha256Digest Sha256::Of(ByteView data) {
 }
 
 Bytes Pbkdf2HmacSha1(ByteView password, ByteView salt, int iterations, size_t length) {
+    if (iterations < 1) throw CryptoError("PBKDF2 needs at least one iteration");
     Bytes out(length);
-    static const char kEmpty = 0;
-    const char* pass = password.empty() ? &kEmpty : reinterpret_cast<const char*>(password.data());
-    if (PKCS5_PBKDF2_HMAC(pass, static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
-                          iterations, EVP_sha1(), static_cast<int>(length), out.data()) != 1)
-        detail::ThrowOpenSslError("PBKDF2 failed");
+    if (length > 0)
+        pbkdf2_hmac_sha1(password.size(), password.data(), static_cast<unsigned>(iterations), salt.size(), salt.data(),
+                         length, out.data());
     return out;
 }
 

@@ -1,14 +1,23 @@
 #include "platform/crypto/SecureRandom.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
-#include "platform/crypto/Errors.h"
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace crypto {
 
 void FillRandom(std::span<std::uint8_t> out) {
-    if (!out.empty() && RAND_bytes(out.data(), static_cast<int>(out.size())) != 1)
-        detail::ThrowOpenSslError("the random source failed");
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = getrandom(out.data() + done, out.size() - done, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw CryptoError(std::string("the random source failed: ") + std::strerror(errno));
+        }
+        done += static_cast<size_t>(n);
+    }
 }
 
 Bytes RandomBytes(size_t count) {

@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -60,7 +61,20 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
+unsigned long long Transform::NextStamp() {
+    static std::atomic<unsigned long long> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Affine2D Transform::LocalMatrix() const {
+    if (matrixAt_ != changes_) {
+        matrix_ = MakeLocalMatrix();
+        matrixAt_ = changes_;
+    }
+    return matrix_;
+}
+
+Affine2D Transform::MakeLocalMatrix() const {
     // Most objects turn about z only, and many not at all.
     float cs = 1, sn = 0;
     if (localEuler_.z != 0) {
@@ -88,6 +102,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(Vector3 world) {
     const SceneObject* p = owner_->Parent();
     localPosition_ = p ? p->transform().InverseTransformPoint(world) : world;
+    Changed();
 }
 
 Vector3 Transform::EulerAngles() const {
@@ -99,6 +114,7 @@ Vector3 Transform::EulerAngles() const {
 void Transform::SetEulerAngles(Vector3 e) {
     const SceneObject* p = owner_->Parent();
     localEuler_ = p ? e - p->transform().EulerAngles() : e;
+    Changed();
 }
 
 Vector3 Transform::LossyScale() const {

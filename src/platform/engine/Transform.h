@@ -25,7 +25,7 @@ enum class Space { World, Self };
 
 class Transform {
 public:
-    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    explicit Transform(SceneObject* owner) : owner_(owner), changes_(NextStamp()) {}
 
     SceneObject* Owner() const { return owner_; }
     Transform* Parent() const;
@@ -38,17 +38,26 @@ public:
     void SetAsFirstSibling();
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Changed();
+    }
     Vector3 Position() const;
     void SetPosition(Vector3 p);
 
     Vector3 LocalEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    void SetLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        Changed();
+    }
     Vector3 EulerAngles() const;
     void SetEulerAngles(Vector3 e);
 
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Changed();
+    }
     Vector3 LossyScale() const;
 
     Vector3 TransformPoint(Vector3 local) const;
@@ -58,16 +67,29 @@ public:
     Vector3 Right() const { return TransformDirection({1, 0, 0}).Normalized(); }
 
     void Translate(Vector3 delta, Space relativeTo = Space::Self);
-    void Rotate(Vector3 euler) { localEuler_ += euler; }
+    void Rotate(Vector3 euler) {
+        localEuler_ += euler;
+        Changed();
+    }
 
     Affine2D LocalMatrix() const;
     Affine2D WorldMatrix() const;
+    // A stamp of the local position, rotation and scale, new at each write and unique among
+    // all transforms: an equal stamp means the same transform with the same values.
+    unsigned long long Changes() const { return changes_; }
 
 private:
+    Affine2D MakeLocalMatrix() const;
+    void Changed() { changes_ = NextStamp(); }
+    static unsigned long long NextStamp();
+
     NonOwning<SceneObject*> owner_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
+    unsigned long long changes_;
+    mutable unsigned long long matrixAt_ = ~0ull;  // the count `matrix_` was made at
+    mutable Affine2D matrix_;
 };
 
 }  // namespace engine

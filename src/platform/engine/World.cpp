@@ -1,6 +1,8 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <set>
 
 #include "platform/engine/FileWriter.h"
@@ -100,6 +102,7 @@ void World::EnableBehaviour(Behaviour* b) {
     b->live_ = true;
     b->liveIndex_ = static_cast<int>(live_.size());
     live_.push_back({b, b->frameCalls_});
+    AddCallers(live_.size() - 1);
     if (!b->started_ && !b->startPending_) {
         b->startPending_ = true;
         pendingStart_.push_back(b);
@@ -126,15 +129,28 @@ void World::LeaveLive(Behaviour* b) {
 void World::CompactLive() {
     if (!liveHasHoles_) return;
     std::erase_if(live_, [](const Live& l) { return l.behaviour == nullptr; });
-    for (size_t i = 0; i < live_.size(); ++i) live_[i].behaviour->liveIndex_ = static_cast<int>(i);
+    for (auto& list : callers_) list.clear();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        live_[i].behaviour->liveIndex_ = static_cast<int>(i);
+        AddCallers(i);
+    }
     liveHasHoles_ = false;
 }
 
+void World::AddCallers(size_t slot) {
+    for (unsigned k = 0; k < std::size(callers_); ++k)
+        if (live_[slot].calls & (1u << k)) callers_[k].push_back(static_cast<uint32_t>(slot));
+}
+
 void World::ForEachLive(const char* point, void (Behaviour::*method)(), unsigned char call) {
-    const size_t n = live_.size();
+    // Those enabled during the walk wait for the next one. Slots are read anew each time: the
+    // walk may enable, disable or add behaviours.
+    const std::vector<uint32_t>& callers = callers_[std::countr_zero(call)];
+    const size_t n = callers.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!(live_[i].calls & call)) continue;  // holes have none
-        Behaviour* b = live_[i].behaviour;
+        const Live& live = live_[callers[i]];
+        if (!(live.calls & call)) continue;  // holes have none
+        Behaviour* b = live.behaviour;
         if (!b->started_) continue;
         try {
             (b->*method)();

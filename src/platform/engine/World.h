@@ -3,6 +3,7 @@
 // loop that calls them. One world is current at a time; the static facades (Time, SceneManager,
 // Assets, Prefs, Application) reach it. Tests build one per case through HeadlessRunner.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -185,6 +186,9 @@ private:
     };
     std::vector<Live> live_;
     bool liveHasHoles_ = false;
+    // Per frame call (fixed update, update, late update): the slots of live_ that have it, in order.
+    std::vector<uint32_t> callers_[3];
+    void AddCallers(size_t slot);
     void LeaveLive(Behaviour* b);  // its slot becomes a hole
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::shared_ptr<RoutineEntry>> routines_;

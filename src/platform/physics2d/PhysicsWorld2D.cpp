@@ -111,13 +111,17 @@ bool PhysicsWorld2D::TakeChain(ColliderEntry& e) {
         const Transform& t = o->transform();
         if (i < e.chain.size()) {
             ColliderEntry::Link& link = e.chain[i];
+            if (link.object == o && link.writes == t.Changes()) continue;
             if (link.object == o && link.position == t.LocalPosition() && link.euler == t.LocalEulerAngles() &&
-                link.scale == t.LocalScale())
+                link.scale == t.LocalScale()) {
+                link.writes = t.Changes();  // written again with the same values
                 continue;
+            }
             restructured = restructured || link.object != o;
-            link = {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix()};
+            link = {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix(), t.Changes()};
         } else {
-            e.chain.push_back({o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix()});
+            e.chain.push_back(
+                {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix(), t.Changes()});
             restructured = true;
         }
         changed = true;

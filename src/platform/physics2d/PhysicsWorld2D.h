@@ -28,6 +28,7 @@ struct ColliderEntry {
         Vector3 position, euler, scale;
         unsigned long long changed;  // the step that last changed it
         Affine2D local;              // its matrix, worked out when it changed
+        unsigned long long writes;   // the transform's count of changes when last seen
         bool operator==(const Link& o) const {
             return object == o.object && position == o.position && euler == o.euler && scale == o.scale;
         }

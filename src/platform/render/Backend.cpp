@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/render/BandPool.h"
 
 namespace render {
 
@@ -74,17 +75,20 @@ Backend::~Backend() {
 
 namespace {
 
-// Draws `list` into `viewport` of `target`, in software.
-void DrawInSoftware(const PixelTarget& target, const Viewport& viewport, const DrawList& list) {
-    const ClipRect whole{viewport.x, viewport.y, viewport.width, viewport.height};
+// Draws `list` into `viewport` of `target`, in software, only on the rows [y0, y1).
+void DrawInSoftware(const PixelTarget& target, const Viewport& viewport, const DrawList& list, int y0, int y1) {
+    const ClipRect whole{viewport.x, std::max(viewport.y, y0), viewport.width,
+                         std::min(viewport.y + viewport.height, y1) - std::max(viewport.y, y0)};
+    if (whole.height <= 0) return;
     for (const DrawBatch& batch : list.Batches()) {
         ClipRect clip = whole;
         if (batch.clip) {
-            int x0 = std::max(whole.x, whole.x + batch.clip->x), y0 = std::max(whole.y, whole.y + batch.clip->y);
-            int x1 = std::min(whole.x + whole.width, whole.x + batch.clip->x + batch.clip->width);
-            int y1 = std::min(whole.y + whole.height, whole.y + batch.clip->y + batch.clip->height);
-            clip = {x0, y0, x1 - x0, y1 - y0};
+            int x0 = std::max(whole.x, viewport.x + batch.clip->x), top = std::max(whole.y, viewport.y + batch.clip->y);
+            int x1 = std::min(whole.x + whole.width, viewport.x + batch.clip->x + batch.clip->width);
+            int bottom = std::min(whole.y + whole.height, viewport.y + batch.clip->y + batch.clip->height);
+            clip = {x0, top, x1 - x0, bottom - top};
         }
+        if (clip.width <= 0 || clip.height <= 0) continue;
         if (batch.copyTo) {
             if (batch.texture) CopyPixels(target, viewport.x + batch.copyTo->x, viewport.y + batch.copyTo->y, clip, *batch.texture);
             continue;
@@ -92,6 +96,41 @@ void DrawInSoftware(const PixelTarget& target, const Viewport& viewport, const D
         DrawTriangles(target, viewport.x, viewport.y, clip, list.Vertices().data(), list.Indices().data() + batch.firstIndex,
                       batch.indexCount, batch.texture);
     }
+}
+
+// Fills the rows [y0, y1) of the target: black bars around the viewport, `background` in it.
+void ClearRows(const PixelTarget& target, const Viewport& viewport, Color32 background, int y0, int y1) {
+    if (viewport.width != target.width || viewport.height != target.height)
+        FillRect(target, {0, y0, target.width, y1 - y0}, Color32{0, 0, 0, 255});
+    int top = std::max(y0, viewport.y), bottom = std::min(y1, viewport.y + viewport.height);
+    FillRect(target, {viewport.x, top, viewport.width, bottom - top}, background);
+}
+
+// True when the list's first draw replaces every pixel of the viewport, so a clear before it
+// would be drawn over unseen.
+bool CoversViewport(const DrawList& list, const Viewport& viewport) {
+    if (list.Batches().empty()) return false;
+    const DrawBatch& first = list.Batches().front();
+    if (!first.copyTo || !first.texture || !first.texture->HasPixels() || first.clip) return false;
+    return first.copyTo->x <= 0 && first.copyTo->y <= 0 && first.copyTo->x + first.texture->Width() >= viewport.width &&
+           first.copyTo->y + first.texture->Height() >= viewport.height;
+}
+
+// Clears (when `background` is set) and draws the whole target in horizontal bands, spread
+// over the shared pool; the output is the same whatever the number of bands.
+void DrawBanded(const PixelTarget& target, const Viewport& viewport, std::optional<Color32> background, const DrawList* list) {
+    // Textures are painted and allocated here, on the calling thread, before the bands read them.
+    if (list)
+        for (const DrawBatch& batch : list->Batches())
+            if (batch.texture && batch.texture->HasPixels()) (void)batch.texture->Pixels();
+    BandPool& pool = BandPool::Shared();
+    constexpr int kMinRows = 32;
+    int bands = std::clamp(target.height / kMinRows, 1, pool.Threads() * 2);
+    pool.Run(bands, [&](int band) {
+        int y0 = target.height * band / bands, y1 = target.height * (band + 1) / bands;
+        if (background) ClearRows(target, viewport, *background, y0, y1);
+        if (list) DrawInSoftware(target, viewport, *list, y0, y1);
+    });
 }
 
 // The surface's pixels as a target, when they are 32-bit with a byte per colour.
@@ -160,9 +199,7 @@ Viewport Backend::BeginFrame(engine::Color background) {
     viewport_ = surface_ ? Viewport{0, 0, target_.width, target_.height} : Letterbox(target_.width, target_.height);
     Color32 bg = Color32::From(background);
     bg.a = 255;
-    if (viewport_.width != target_.width || viewport_.height != target_.height)
-        FillRect(target_, {0, 0, target_.width, target_.height}, Color32{0, 0, 0, 255});
-    FillRect(target_, {viewport_.x, viewport_.y, viewport_.width, viewport_.height}, bg);
+    pendingClear_ = bg;  // done with the drawing, in bands
     return viewport_;
 }
 
@@ -227,7 +264,11 @@ void* Backend::TextureFor(const Texture& texture) {
 
 void Backend::Submit(const DrawList& list) {
     if (!renderer_) {
-        if (target_.pixels) DrawInSoftware(target_, viewport_, list);
+        if (!target_.pixels) return;
+        if (CoversViewport(list, viewport_) && viewport_.width == target_.width && viewport_.height == target_.height)
+            pendingClear_.reset();
+        DrawBanded(target_, viewport_, pendingClear_, &list);
+        pendingClear_.reset();
         return;
     }
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
@@ -264,6 +305,7 @@ Image Backend::ReadPixels() const {
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     if (!renderer_) {
         if (!target_.pixels) return image;
+        FinishClear();
         for (int y = 0; y < image.height; ++y) {
             const uint32_t* row = target_.pixels + static_cast<size_t>(y + viewport_.y) * target_.pitch + viewport_.x;
             for (int x = 0; x < image.width; ++x) image.pixels[static_cast<size_t>(y) * image.width + x] = target_.Unpack(row[x]);
@@ -283,7 +325,7 @@ std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int h
     if (!renderer_) {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
         const PixelTarget target{pixels.data(), width, height, width};
-        DrawInSoftware(target, {0, 0, width, height}, list);
+        DrawBanded(target, {0, 0, width, height}, std::nullopt, &list);
         image.emplace();
         image->width = width;
         image->height = height;
@@ -314,7 +356,16 @@ std::optional<Image> Backend::DrawToImage(const DrawList& list, int width, int h
 
 void Backend::Present() {
     if (renderer_) SDL_RenderPresent(renderer_);
-    else if (window_ && target_.pixels) SDL_UpdateWindowSurface(window_);
+    else if (window_ && target_.pixels) {
+        FinishClear();
+        SDL_UpdateWindowSurface(window_);
+    }
+}
+
+void Backend::FinishClear() const {
+    if (!pendingClear_ || !target_.pixels) return;
+    DrawBanded(target_, viewport_, pendingClear_, nullptr);
+    pendingClear_.reset();
 }
 
 }  // namespace render

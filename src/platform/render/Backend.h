@@ -62,6 +62,8 @@ private:
     void* TextureFor(const Texture& texture);
     Viewport BeginRendererFrame(engine::Color background);
     static int WatchResets(void* backend, SDL_Event* event);
+    // Clears the software target when this frame's clear is still to be done.
+    void FinishClear() const;
 
     uint64_t id_;
     SDL_Renderer* renderer_;  // owned: destroyed in the destructor; null when drawing in software
@@ -69,6 +71,7 @@ private:
     SDL_Window* window_;  // drawn through its surface when there is no renderer
     bool vsync_;
     PixelTarget target_;  // this frame's pixels when drawing in software
+    mutable std::optional<Color32> pendingClear_;  // the software clear, done with the first drawing
     std::string name_;
     Viewport viewport_;
     // The renderer's textures were lost (its device was reset): each is made and uploaded again.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 
@@ -31,6 +33,23 @@ bool InitTtf() {
     return ready;
 }
 
+// Metrics are read with FreeType itself, the same numbers SDL_ttf gives (rounded the same way),
+// so that laying text out needs neither SDL_ttf nor SDL: a headless run never loads them.
+FT_Library FreeType() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) {
+            engine::Log::Error("[Font] FreeType did not start");
+            made = nullptr;
+        }
+        return made;
+    }();
+    return library;
+}
+
+int Ceil(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+int Floor(FT_Pos value) { return static_cast<int>(value >> 6); }
+
 }  // namespace
 
 std::optional<std::filesystem::path> Font::Find(const std::string& pattern) {
@@ -54,8 +73,14 @@ std::optional<std::filesystem::path> Font::Find(const std::string& pattern) {
 }
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
-    TTF_Font* reference = nullptr;
-    if (InitTtf() && !file.empty()) reference = TTF_OpenFont(file.c_str(), kReferenceSize);
+    FT_Face reference = nullptr;
+    if (FT_Library library = FreeType(); library && !file.empty()) {
+        if (FT_New_Face(library, file.c_str(), 0, &reference) != 0 ||
+            FT_Set_Char_Size(reference, 0, kReferenceSize * 64, 0, 0) != 0) {
+            if (reference) FT_Done_Face(reference);
+            reference = nullptr;
+        }
+    }
     if (!reference) engine::Log::Error("[Font] Cannot read the font " + file.string() + "; text will not show");
     return std::shared_ptr<Font>(new Font(reference, file));
 }
@@ -66,29 +91,29 @@ const std::shared_ptr<Font>& Font::Default(bool bold) {
     return bold ? heavy : regular;
 }
 
-Font::Font(TTF_Font* reference, std::filesystem::path file) : reference_(reference), file_(std::move(file)) {
+Font::Font(FT_FaceRec_* reference, std::filesystem::path file) : reference_(reference), file_(std::move(file)) {
     if (!reference_) return;
-    TTF_SetFontHinting(reference_, TTF_HINTING_LIGHT);
-    ascender_ = static_cast<float>(TTF_FontAscent(reference_)) / kReferenceSize;
-    descender_ = static_cast<float>(TTF_FontDescent(reference_)) / kReferenceSize;
-    lineHeight_ = static_cast<float>(TTF_FontLineSkip(reference_)) / kReferenceSize;
+    const FT_Fixed scale = reference_->size->metrics.y_scale;
+    ascender_ = static_cast<float>(Ceil(FT_MulFix(reference_->ascender, scale))) / kReferenceSize;
+    descender_ = static_cast<float>(Ceil(FT_MulFix(reference_->descender, scale))) / kReferenceSize;
+    lineHeight_ = static_cast<float>(Ceil(FT_MulFix(reference_->height, scale))) / kReferenceSize;
 }
 
 Font::~Font() {
+    if (reference_) FT_Done_Face(reference_);
     // Fonts live until the process ends; SDL_ttf may already be shut down by then.
-    if (!TTF_WasInit()) return;
-    if (raster_) TTF_CloseFont(raster_);
-    if (reference_) TTF_CloseFont(reference_);
+    if (raster_ && TTF_WasInit()) TTF_CloseFont(raster_);
 }
 
 const GlyphMetrics& Font::Metrics(char32_t c) {
     auto it = metrics_.find(c);
     if (it != metrics_.end()) return it->second;
     GlyphMetrics m;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (reference_ && TTF_GlyphMetrics32(reference_, c, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+    if (reference_ && FT_Load_Glyph(reference_, FT_Get_Char_Index(reference_, c), FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+        const FT_Glyph_Metrics& g = reference_->glyph->metrics;
+        const int minx = Floor(g.horiBearingX), maxy = Ceil(g.horiBearingY);
         constexpr float k = 1.f / kReferenceSize;
-        m = {advance * k, minx * k, maxx * k, miny * k, maxy * k};
+        m = {Ceil(g.horiAdvance) * k, minx * k, (minx + Ceil(g.width)) * k, (maxy - Ceil(g.height)) * k, maxy * k};
     } else {
         m = {0.6f, 0.05f, 0.55f, 0, 0.7f};
     }
@@ -129,6 +154,7 @@ void Font::Trim() {
 GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
     GlyphImage image;
     if (!raster_) {
+        if (!InitTtf()) return image;
         raster_ = TTF_OpenFont(file_.c_str(), pixelSize);
         if (!raster_) return image;
         TTF_SetFontHinting(raster_, TTF_HINTING_LIGHT);

@@ -1,8 +1,8 @@
 #pragma once
-// Fonts found through fontconfig and read with SDL_ttf. Metrics are given per unit of font
-// size, so layout is the same at every scale; glyph pictures are rasterised for the pixel size
-// they are drawn at and kept in atlas textures. Metrics need no display, so headless runs lay
-// text out exactly as the window does.
+// Fonts found through fontconfig, measured with FreeType and rasterised with SDL_ttf. Metrics are
+// given per unit of font size, so layout is the same at every scale; glyph pictures are rasterised
+// for the pixel size they are drawn at and kept in atlas textures. Metrics need no display, so
+// headless runs lay text out exactly as the window does.
 
 #include <filesystem>
 #include <map>
@@ -17,6 +17,7 @@
 #include "platform/render/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct FT_FaceRec_;
 
 namespace render {
 
@@ -64,7 +65,7 @@ public:
     size_t AtlasCount() const { return atlases_.size(); }
 
 private:
-    explicit Font(TTF_Font* reference, std::filesystem::path file);
+    explicit Font(FT_FaceRec_* reference, std::filesystem::path file);
     struct Atlas {
         std::vector<std::shared_ptr<Texture>> pages;
         int x = 0, y = 0, rowHeight = 0;
@@ -77,7 +78,7 @@ private:
 
     static inline unsigned long long frame_ = 1;
 
-    TTF_Font* reference_;  // owned: closed in the destructor
+    FT_FaceRec_* reference_;  // owned: metrics at the reference size, closed in the destructor
     TTF_Font* raster_ = nullptr;  // owned: glyph pictures, set to each set's size in turn
     int rasterSize_ = 0;
     std::filesystem::path file_;

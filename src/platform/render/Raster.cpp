@@ -333,9 +333,13 @@ void DrawTriangles(const PixelTarget& target, int originX, int originY, ClipRect
         p.y += static_cast<float>(originY);
         return p;
     };
-    for (int i = 0; i + 2 < indexCount; i += 3)
-        Triangle(target, b, place(vertices[indices[i]]), place(vertices[indices[i + 1]]), place(vertices[indices[i + 2]]),
-                 texture ? &sampler : nullptr);
+    // Rows that a triangle may cover, in the list's coordinates (a band of the target sees few).
+    const float top = static_cast<float>(b.y0 - originY), bottom = static_cast<float>(b.y1 - originY);
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const Vertex &p0 = vertices[indices[i]], &p1 = vertices[indices[i + 1]], &p2 = vertices[indices[i + 2]];
+        if ((p0.y < top && p1.y < top && p2.y < top) || (p0.y > bottom && p1.y > bottom && p2.y > bottom)) continue;
+        Triangle(target, b, place(p0), place(p1), place(p2), texture ? &sampler : nullptr);
+    }
 }
 
 }  // namespace render

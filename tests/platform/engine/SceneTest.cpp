@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/engine/Scene.h"
 
@@ -110,4 +114,42 @@ TEST(Transforms, WorldAndLocalAgreeThroughParents) {
     child->SetParent(nullptr, true);  // keeps its world place
     EXPECT_NEAR(child->transform().Position().y, 4, 1e-4);
     EXPECT_NEAR(child->transform().LocalScale().x, 2, 1e-4);
+}
+
+// The local matrix is kept between writes: every kind of write must show in it and in the stamp.
+TEST(Transforms, EveryWriteShowsInTheLocalMatrixAndItsStamp) {
+    HeadlessRunner run;
+    auto* parent = SceneObject::Create("p");
+    parent->transform().SetLocalEulerAngles({0, 0, 30});
+    auto* child = SceneObject::Create("c", parent);
+    Transform& t = child->transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> writes{
+        {"SetLocalPosition", [&] { t.SetLocalPosition({1, 2, 0}); }},
+        {"SetPosition", [&] { t.SetPosition({3, -1, 0}); }},
+        {"SetLocalEulerAngles", [&] { t.SetLocalEulerAngles({0, 0, 45}); }},
+        {"SetEulerAngles", [&] { t.SetEulerAngles({0, 0, 10}); }},
+        {"Rotate", [&] { t.Rotate({0, 0, 20}); }},
+        {"SetLocalScale", [&] { t.SetLocalScale({2, 3, 1}); }},
+        {"Translate", [&] { t.Translate({0.5f, 0, 0}); }},
+        {"Translate in the world", [&] { t.Translate({0, 0.5f, 0}, Space::World); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        const Affine2D before = t.LocalMatrix();
+        const unsigned long long stamp = t.Changes();
+        write();
+        const Affine2D after = t.LocalMatrix();
+        EXPECT_NE(t.Changes(), stamp);
+        EXPECT_NE(parent->transform().Changes(), t.Changes());
+        EXPECT_FALSE(after.a == before.a && after.b == before.b && after.c == before.c && after.d == before.d &&
+                     after.tx == before.tx && after.ty == before.ty);
+        // The kept matrix is the one the values give.
+        Transform fresh(child);
+        fresh.SetLocalPosition(t.LocalPosition());
+        fresh.SetLocalEulerAngles(t.LocalEulerAngles());
+        fresh.SetLocalScale(t.LocalScale());
+        const Affine2D made = fresh.LocalMatrix();
+        EXPECT_TRUE(made.a == after.a && made.b == after.b && made.c == after.c && made.d == after.d &&
+                    made.tx == after.tx && made.ty == after.ty);
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Art.h"
+#include "platform/render/BandPool.h"
 #include "platform/render/Backend.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
@@ -209,3 +210,66 @@ TEST(Painter, SwitchedOffItLeavesTexturesBlankAndTheirSizesAlone) {
     render::Painter::SetEnabled(true);
     EXPECT_GT(paint(), 50);
 }
+
+namespace {
+
+// A frame's worth of everything the software path draws, across band edges: blended and
+// shaded triangles, a turned and filtered picture, a 1:1 copy, clips, and slivers one row high.
+DrawList MixedList(const Texture& picture) {
+    DrawList list;
+    uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % static_cast<uint32_t>(range * 16)) / 16.f;
+    };
+    for (int i = 0; i < 120; ++i) {
+        Color32 c{static_cast<uint8_t>(next(255)), static_cast<uint8_t>(next(255)), static_cast<uint8_t>(next(255)),
+                  static_cast<uint8_t>(i % 3 ? 255 : next(255))};
+        Color32 d{c.b, c.r, c.g, static_cast<uint8_t>(next(255))};
+        float x = next(600) - 30, y = next(1000) - 20;
+        Vertex v[3] = {{x, y, c}, {x + next(200) - 100, y + next(300) - 150, i % 2 ? c : d}, {x + next(200) - 100, y + next(2), c}};
+        const int idx[3] = {0, 1, 2};
+        if (i % 10 == 5) list.PushClip({static_cast<int>(next(400)), static_cast<int>(next(800)), 150, 130});
+        list.Add(i % 4 == 0 ? &picture : nullptr, v, 3, idx, 3);
+        if (i % 10 == 5) list.PopClip();
+    }
+    const Color32 white{};
+    list.AddQuad(&picture, {100, 300, white, 0, 0}, {400, 350, white, 1, 0}, {350, 650, white, 1, 1}, {50, 600, white, 0, 1});
+    list.AddCopy(&picture, 200, 110);
+    return list;
+}
+
+TEST(SoftwareBands, AFrameDrawnInBandsEqualsTheOneDrawnWhole) {
+    Texture picture(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.SetPixel(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), 90, static_cast<uint8_t>((x + y) % 7 ? 255 : 0)});
+    const DrawList list = MixedList(picture);
+    auto draw = [&](int threads) {
+        BandPool::SetSharedThreads(threads);
+        auto backend = Backend::Offscreen(540, 960);
+        backend->BeginFrame(Color(0.1f, 0.2f, 0.3f, 1));
+        backend->Submit(list);
+        Image frame = backend->ReadPixels();
+        std::optional<Image> drawn = backend->DrawToImage(list, 300, 500);
+        return std::pair{frame, drawn.value()};
+    };
+    const auto whole = draw(1);
+    for (int threads : {2, 3, 4, 7}) {
+        const auto banded = draw(threads);
+        EXPECT_TRUE(banded.first.pixels == whole.first.pixels) << threads << " threads";
+        EXPECT_TRUE(banded.second.pixels == whole.second.pixels) << threads << " threads, drawn to an image";
+    }
+    BandPool::SetSharedThreads(0);
+}
+
+// With no drawing after it, the frame still shows its background (the clear waits for the
+// drawing so that the bands do it).
+TEST(SoftwareBands, ABackgroundAloneIsClearedBeforeItIsRead) {
+    auto backend = Backend::Offscreen(64, 64);
+    backend->BeginFrame(Color(1, 0, 0, 1));
+    Image frame = backend->ReadPixels();
+    EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](Color32 c) { return c == Color32{255, 0, 0, 255}; }));
+}
+
+}  // namespace
