@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -52,11 +54,16 @@ void ReleaseUpload(Texture::Upload& upload) {
     upload = {};
 }
 
+namespace {
+int SDLCALL WatchWindow(void* showAll, SDL_Event* event);
+}
+
 Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync)
     : id_(nextBackendId++), renderer_(renderer), surface_(surface), window_(window), vsync_(vsync) {
     LiveBackends().insert(id_);
     if (!renderer_) {
         name_ = "software";
+        if (window_) SDL_AddEventWatch(WatchWindow, &showAll_);
         return;
     }
     SDL_RendererInfo info{};
@@ -69,6 +76,7 @@ Backend::~Backend() {
     if (renderer_) SDL_DelEventWatch(&Backend::WatchResets, this);
     // Destroying the renderer frees its textures; copies that point at them become stale.
     LiveBackends().erase(id_);
+    if (window_ && !renderer_) SDL_DelEventWatch(WatchWindow, &showAll_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -116,21 +124,67 @@ bool CoversViewport(const DrawList& list, const Viewport& viewport) {
            first.copyTo->y + first.texture->Height() >= viewport.height;
 }
 
+// Compares the rows [y0, y1) of `target` with `shown` (a copy of what the window shows, rows
+// of the target's width), brings the copy up to date and returns the part that changed (empty
+// when none did).
+ClipRect UpdateShown(const PixelTarget& target, uint32_t* shown, int y0, int y1) {
+    int left = target.width, right = 0, top = y1, bottom = y0;
+    const size_t rowBytes = static_cast<size_t>(target.width) * sizeof(uint32_t);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* now = target.pixels + static_cast<size_t>(y) * target.pitch;
+        uint32_t* was = shown + static_cast<size_t>(y) * target.width;
+        if (std::memcmp(now, was, rowBytes) == 0) continue;
+        int a = 0, b = target.width;
+        while (now[a] == was[a]) ++a;
+        while (now[b - 1] == was[b - 1]) --b;
+        std::memcpy(was + a, now + a, static_cast<size_t>(b - a) * sizeof(uint32_t));
+        left = std::min(left, a);
+        right = std::max(right, b);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    return top < bottom ? ClipRect{left, top, right - left, bottom - top} : ClipRect{};
+}
+
+int BandCount(int height) {
+    constexpr int kMinRows = 32;
+    return std::clamp(height / kMinRows, 1, BandPool::Shared().Threads() * 2);
+}
+
 // Clears (when `background` is set) and draws the whole target in horizontal bands, spread
-// over the shared pool; the output is the same whatever the number of bands.
-void DrawBanded(const PixelTarget& target, const Viewport& viewport, std::optional<Color32> background, const DrawList* list) {
+// over the shared pool; the output is the same whatever the number of bands. With `shown`,
+// each band then brings that copy of the window up to date and adds what changed to `changed`.
+void DrawBanded(const PixelTarget& target, const Viewport& viewport, std::optional<Color32> background, const DrawList* list,
+                uint32_t* shown = nullptr, std::vector<ClipRect>* changed = nullptr) {
     // Textures are painted and allocated here, on the calling thread, before the bands read them.
     if (list)
         for (const DrawBatch& batch : list->Batches())
             if (batch.texture && batch.texture->HasPixels()) (void)batch.texture->Pixels();
-    BandPool& pool = BandPool::Shared();
-    constexpr int kMinRows = 32;
-    int bands = std::clamp(target.height / kMinRows, 1, pool.Threads() * 2);
-    pool.Run(bands, [&](int band) {
+    const int bands = BandCount(target.height);
+    std::vector<ClipRect> parts(shown ? static_cast<size_t>(bands) : 0);
+    BandPool::Shared().Run(bands, [&](int band) {
         int y0 = target.height * band / bands, y1 = target.height * (band + 1) / bands;
         if (background) ClearRows(target, viewport, *background, y0, y1);
         if (list) DrawInSoftware(target, viewport, *list, y0, y1);
+        if (shown) parts[static_cast<size_t>(band)] = UpdateShown(target, shown, y0, y1);
     });
+    if (changed)
+        for (const ClipRect& part : parts)
+            if (part.width > 0) changed->push_back(part);
+}
+
+// Asks a software window's back end to send the whole picture again when the window was
+// uncovered, shown or resized.
+int SDLCALL WatchWindow(void* showAll, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) switch (event->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: static_cast<std::atomic<bool>*>(showAll)->store(true); break;
+            default: break;
+        }
+    return 1;
 }
 
 // The surface's pixels as a target, when they are 32-bit with a byte per colour.
@@ -197,6 +251,8 @@ Viewport Backend::BeginFrame(engine::Color background) {
     if (renderer_) return BeginRendererFrame(background);
     target_ = TargetOf(surface_ ? surface_ : SDL_GetWindowSurface(window_)).value_or(PixelTarget{});
     viewport_ = surface_ ? Viewport{0, 0, target_.width, target_.height} : Letterbox(target_.width, target_.height);
+    if (target_.pixels != shownOf_) showAll_ = true;  // a new surface: nothing of it is shown yet
+    shownOf_ = target_.pixels;
     Color32 bg = Color32::From(background);
     bg.a = 255;
     pendingClear_ = bg;  // done with the drawing, in bands
@@ -267,7 +323,9 @@ void Backend::Submit(const DrawList& list) {
         if (!target_.pixels) return;
         if (CoversViewport(list, viewport_) && viewport_.width == target_.width && viewport_.height == target_.height)
             pendingClear_.reset();
-        DrawBanded(target_, viewport_, pendingClear_, &list);
+        const bool compare = window_ && !showAll_ && shown_.size() == static_cast<size_t>(target_.width) * target_.height;
+        DrawBanded(target_, viewport_, pendingClear_, &list, compare ? shown_.data() : nullptr, &changed_);
+        if (!compare) showAll_ = true;
         pendingClear_.reset();
         return;
     }
@@ -358,7 +416,19 @@ void Backend::Present() {
     if (renderer_) SDL_RenderPresent(renderer_);
     else if (window_ && target_.pixels) {
         FinishClear();
-        SDL_UpdateWindowSurface(window_);
+        if (showAll_.exchange(false)) {
+            // The whole picture, and a copy of it to compare the next frames with.
+            shown_.resize(static_cast<size_t>(target_.width) * target_.height);
+            for (int y = 0; y < target_.height; ++y)
+                std::memcpy(shown_.data() + static_cast<size_t>(y) * target_.width, target_.pixels + static_cast<size_t>(y) * target_.pitch,
+                            static_cast<size_t>(target_.width) * sizeof(uint32_t));
+            SDL_UpdateWindowSurface(window_);
+        } else if (!changed_.empty()) {
+            std::vector<SDL_Rect> rects;
+            for (const ClipRect& c : changed_) rects.push_back({c.x, c.y, c.width, c.height});
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        }
+        changed_.clear();
     }
 }
 
@@ -366,6 +436,7 @@ void Backend::FinishClear() const {
     if (!pendingClear_ || !target_.pixels) return;
     DrawBanded(target_, viewport_, pendingClear_, nullptr);
     pendingClear_.reset();
+    showAll_ = true;  // not compared with what the window shows
 }
 
 }  // namespace render

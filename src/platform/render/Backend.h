@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/render/DrawList.h"
@@ -72,6 +73,12 @@ private:
     bool vsync_;
     PixelTarget target_;  // this frame's pixels when drawing in software
     mutable std::optional<Color32> pendingClear_;  // the software clear, done with the first drawing
+    // A software window is sent only the parts of the picture that changed since the last
+    // frame: `shown_` is a copy of what it shows, `changed_` the parts of this frame that differ.
+    std::vector<uint32_t> shown_;
+    std::vector<ClipRect> changed_;
+    mutable std::atomic<bool> showAll_{true};
+    const uint32_t* shownOf_ = nullptr;  // the surface that `shown_` copies
     std::string name_;
     Viewport viewport_;
     // The renderer's textures were lost (its device was reset): each is made and uploaded again.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cwchar>
 #include <optional>
 
@@ -86,6 +87,20 @@ struct Sampler {
         uint32_t rb = lerp(lerp(word(t[0]), word(t[1]), fx), lerp(word(t[2]), word(t[3]), fx), fy);
         uint32_t g = lerp(lerp(t[0].g, t[1].g, fx), lerp(t[2].g, t[3].g, fx), fy);
         return {static_cast<int>(rb & 0xff), static_cast<int>(g), static_cast<int>(rb >> 16), 255};
+    }
+
+    // True when the texels that filtering reads for every u in [uFirst, uLast] at v are the same
+    // along each of their two rows, so that the filtered colour holds along the whole run.
+    bool FlatAlong(int uFirst, int uLast, int v) const {
+        auto column = [&](int u) { return std::clamp(u - 32768, 0, (width - 1) << 16) >> 16; };
+        int xa = column(std::min(uFirst, uLast)), xb = std::min(width - 1, column(std::max(uFirst, uLast)) + 1);
+        int y = std::clamp(v - 32768, 0, (height - 1) << 16) >> 16;
+        for (int row : {y, std::min(height - 1, y + 1)}) {
+            const Color32* texels = pixels + static_cast<size_t>(row) * width;
+            for (int x = xa + 1; x <= xb; ++x)
+                if (!(texels[x] == texels[xa])) return false;
+        }
+        return true;
     }
 
     Premultiplied Filtered(int u, int v) const {
@@ -173,6 +188,24 @@ void Span(const PixelTarget& t, const Planes& p, const Sampler* texture, Color32
     int u = 0, v = 0, du = 0, dv = 0;
     if constexpr (F != Fill::Colour) u = Fixed(at(p.u)), v = Fixed(at(p.v)), du = Fixed(p.u.dx), dv = Fixed(p.v.dx);
     const bool plain = tint == Color32{};  // opaque white: the texel as it is
+    if constexpr (F == Fill::FilteredTinted) {
+        // A row of a picture that does not change along the row (the edge strip of a stretched
+        // panel) takes one colour: sampled once, then laid over the run.
+        const int count = x1 - x0;
+        const long long last = u + static_cast<long long>(du) * (count - 1);
+        if (dv == 0 && count >= 8 && std::llabs(last - u) <= (static_cast<long long>(count) << 15) &&
+            texture->FlatAlong(u, static_cast<int>(last), v)) {
+            Premultiplied texel = texture->Filtered(u, v);
+            if (!plain) texel = Tint(texel, tint);
+            if (!texel.a) return;
+            if (texel.a >= 255) {
+                std::fill(row + x0, row + x1, Over(t, 0, texel));
+                return;
+            }
+            for (int x = x0; x < x1; ++x) row[x] = Over(t, row[x], texel);
+            return;
+        }
+    }
     for (int x = x0; x < x1; ++x) {
         Color32 color = tint;
         if constexpr (shaded) color = {Channel(cr), Channel(cg), Channel(cb), Channel(ca)};

@@ -1,7 +1,9 @@
 // Stubs for every function of SDL2 and SDL2_ttf. Each jumps through its slot; a slot starts at a
 // binder that loads the library (on the first call of any of its functions), looks the function
 // up, stores it in the slot and goes on into it with the caller's registers as they were.
-// x86-64 System V only.
+// x86-64 System V only; elsewhere the libraries are linked (CMakeLists.txt).
+
+#ifndef CHROMA_SDL_LINKED
 
 #include <dlfcn.h>
 
@@ -130,3 +132,5 @@ chroma_sdl_bind:
         ".size chroma_sdl_bind_" #index ", .-chroma_sdl_bind_" #index "\n");
 #include "SdlCalls.inc"
 #undef CHROMA_SDL_CALL
+
+#endif  // CHROMA_SDL_LINKED

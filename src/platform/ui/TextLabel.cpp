@@ -223,6 +223,33 @@ engine::Color TextLabel::ColorOf(const CharacterInfo& c, float alpha) const {
     return {base.r * t.r, base.g * t.g, base.b * t.b, a};
 }
 
+namespace {
+
+// The quad of a glyph drawn unturned at (within 1/30) the size it was rasterised at: its
+// picture at its own size with the top-left on a whole pixel, so that every pixel takes exactly
+// one texel. False for turned, mirrored or stretched text.
+bool OnWholePixels(const render::GlyphImage& glyph, const CharacterInfo& c, const engine::Affine2D& toTarget, Color32 col,
+                   render::Vertex (&corners)[4]) {
+    if (toTarget.b != 0 || toTarget.c != 0 || toTarget.a <= 0 || toTarget.d >= 0) return false;
+    const float pixels = static_cast<float>(render::Font::RasterSize(
+        std::max(1, static_cast<int>(std::lround(c.pointSize * render::PixelScale(toTarget))))));
+    const float kx = c.pointSize * toTarget.a / pixels, ky = -c.pointSize * toTarget.d / pixels;
+    if (std::fabs(kx - 1) > 1.f / 30 || std::fabs(ky - 1) > 1.f / 30) return false;
+    const Vector2 pen = toTarget.Apply({c.origin, c.baseLine});
+    const float x0 = std::round(pen.x + glyph.left * kx), y0 = std::round(pen.y - glyph.top * ky);
+    const float x1 = x0 + glyph.rect.width, y1 = y0 + glyph.rect.height;
+    const float tw = static_cast<float>(glyph.texture->Width()), th = static_cast<float>(glyph.texture->Height());
+    const float u0 = glyph.rect.x / tw, u1 = (glyph.rect.x + glyph.rect.width) / tw;
+    const float vTop = glyph.rect.y / th, vBottom = (glyph.rect.y + glyph.rect.height) / th;
+    corners[0] = {x0, y1, col, u0, vBottom};
+    corners[1] = {x0, y0, col, u0, vTop};
+    corners[2] = {x1, y0, col, u1, vTop};
+    corners[3] = {x1, y1, col, u1, vBottom};
+    return true;
+}
+
+}  // namespace
+
 void TextLabel::DrawGraphic(render::DrawList& list, const engine::Affine2D& toTarget, float alpha) {
     const TextInfo& info = GetTextInfo();
     const float pixelScale = render::PixelScale(toTarget);
@@ -232,6 +259,7 @@ void TextLabel::DrawGraphic(render::DrawList& list, const engine::Affine2D& toTa
         if (col.a == 0) continue;
         const Vector3* q = &info.meshInfo.vertices[static_cast<size_t>(c.vertexIndex)];
         const render::Texture* texture = nullptr;
+        const render::GlyphImage* glyph = nullptr;
         Rect uv;
         if (c.spriteIndex >= 0) {
             render::SpritePtr sprite = SpriteFor(c.spriteIndex);
@@ -241,13 +269,20 @@ void TextLabel::DrawGraphic(render::DrawList& list, const engine::Affine2D& toTa
             uv = sprite->rect;
         } else {
             int pixels = std::max(1, static_cast<int>(std::lround(c.pointSize * pixelScale)));
-            const render::GlyphImage& glyph = FontFor(c.bold).Raster(c.character, pixels);
-            if (!glyph.texture) continue;
-            texture = glyph.texture;
-            uv = glyph.rect;
+            glyph = &FontFor(c.bold).Raster(c.character, pixels);
+            if (!glyph->texture) continue;
+            texture = glyph->texture;
+            uv = glyph->rect;
         }
         float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
         float u0 = uv.x / tw, u1 = (uv.x + uv.width) / tw, vTop = uv.y / th, vBottom = (uv.y + uv.height) / th;
+        if (glyph) {
+            render::Vertex corners[4];
+            if (OnWholePixels(*glyph, c, toTarget, col, corners)) {
+                list.AddQuad(texture, corners[0], corners[1], corners[2], corners[3]);
+                continue;
+            }
+        }
         auto at = [&](const Vector3& p, float u, float v) {
             Vector2 t = toTarget.Apply(Vector2(p));
             return Vertex{t.x, t.y, col, u, v};

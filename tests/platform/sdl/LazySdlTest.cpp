@@ -27,6 +27,9 @@ void MeasureThenCallSdl() {
 }  // namespace
 
 TEST(LazySdl, TextIsMeasuredWithoutSdlWhichLoadsOnItsFirstCall) {
+#ifndef __x86_64__
+    GTEST_SKIP() << "SDL is linked as usual here";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
     EXPECT_EXIT(MeasureThenCallSdl(), testing::ExitedWithCode(0), "");
 }

@@ -1,6 +1,10 @@
+#include <cmath>
+#include <vector>
+
 #include "UIFixture.h"
 #include "platform/render/Art.h"
 #include "platform/render/Presentation.h"
+#include "platform/render/Raster.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/TextLabel.h"
 
@@ -83,4 +87,42 @@ TEST_F(UIDrawing, ACanvasThatCoversTheScreenLeavesWhatIsUnderItUndrawn) {
     EXPECT_TRUE(Near(image.At(270, 480), render::Palette::Yellow));
     cover->Owner()->SetActive(false);  // only while it is shown
     EXPECT_TRUE(Near(Frame().At(40, 40), render::Palette::Blue));
+}
+
+// Unturned text lands on whole pixels at its glyphs' own size: each pixel of a white glyph on
+// black shows exactly its texel's alpha, wherever the label sits between pixels.
+TEST_F(UIDrawing, UnturnedTextCopiesEachGlyphTexelForTexel) {
+    auto* label = Add<TextLabel>(Element("Words", canvas->Owner(), {600, 120}));
+    label->SetFontSize(44);
+    label->color = Color::White();
+    label->SetText("Ag&7");
+    for (float offset : {0.f, 0.3f, 0.5f, 0.71f}) {
+        render::DrawList list;
+        label->DrawGraphic(list, {0.5f, 0, 0, -0.5f, 270 + offset, 480 + offset / 2}, 1);
+        std::vector<uint32_t> pixels(540 * 960, 0xff000000u);
+        const render::PixelTarget target{pixels.data(), 540, 960, 540};
+        int glyphs = 0;
+        for (const render::DrawBatch& batch : list.Batches()) {
+            if (!batch.texture) continue;
+            const render::Texture& page = *batch.texture;
+            render::DrawTriangles(target, 0, 0, {0, 0, 540, 960}, list.Vertices().data(), list.Indices().data() + batch.firstIndex,
+                                  batch.indexCount, &page);
+            for (int q = 0; q < batch.indexCount / 6; ++q) {
+                const render::Vertex& topLeft = list.Vertices()[static_cast<size_t>(list.Indices()[batch.firstIndex + q * 6]) + 1];
+                const render::Vertex& bottomRight = list.Vertices()[static_cast<size_t>(list.Indices()[batch.firstIndex + q * 6]) + 3];
+                ASSERT_EQ(topLeft.x, std::round(topLeft.x)) << offset;
+                ASSERT_EQ(topLeft.y, std::round(topLeft.y)) << offset;
+                int u0 = static_cast<int>(std::lround(topLeft.u * page.Width())), v0 = static_cast<int>(std::lround(topLeft.v * page.Height()));
+                int w = static_cast<int>(bottomRight.x - topLeft.x), h = static_cast<int>(bottomRight.y - topLeft.y);
+                ASSERT_EQ(std::lround(bottomRight.u * page.Width()) - u0, w);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        uint32_t p = pixels[static_cast<size_t>(topLeft.y + y) * 540 + static_cast<size_t>(topLeft.x + x)];
+                        ASSERT_EQ(p & 0xffu, page.GetPixel(u0 + x, v0 + y).a) << offset << " at " << x << "," << y;
+                    }
+                ++glyphs;
+            }
+        }
+        EXPECT_EQ(glyphs, 4) << offset;
+    }
 }
