@@ -2,7 +2,8 @@
 # Plays the tour (tour.txt) in a window under Xvfb from a first start and prints the frame table
 # of each run, then the frames over 20 ms of every run.
 #   bash bench/app/tour/tour.sh [RUNS]          (default 1; build/bin/chroma-climb, or $GAME)
-# TOUR_HEADLESS=1 plays it headless instead (no drawing: update and layout only).
+# TOUR_HEADLESS=1 plays it headless instead (no drawing: update and layout only); TOUR_HARDWARE=1
+# draws the window with SDL's renderer and its textures (--hardware).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=${GAME:-$here/../../../build/bin/chroma-climb}
@@ -11,6 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mode=(xvfb-run -a -s "-screen 0 540x960x24")
 [ "${TOUR_HEADLESS:-}" = "1" ] && mode=(env) && extra=(--headless) || extra=()
+[ "${TOUR_HARDWARE:-}" = "1" ] && extra+=(--hardware)
 overs=()
 for run in $(seq 1 "$runs"); do
   echo "== run $run"

@@ -69,9 +69,11 @@ Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* windo
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) name_ = info.name;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_AddEventWatch(&Backend::WatchResets, this);
 }
 
 Backend::~Backend() {
+    if (renderer_) SDL_DelEventWatch(&Backend::WatchResets, this);
     // Destroying the renderer frees its textures; copies that point at them become stale.
     LiveBackends().erase(id_);
     if (window_ && !renderer_) SDL_DelEventWatch(WatchWindow, &showAll_);
@@ -228,6 +230,23 @@ std::unique_ptr<Backend> Backend::Offscreen(int width, int height) {
     return std::unique_ptr<Backend>(new Backend(nullptr, surface, nullptr, false));
 }
 
+std::unique_ptr<Backend> Backend::OffscreenRenderer(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        engine::Log::Error(std::string("[Render] No off-screen renderer: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Backend>(new Backend(renderer, surface, nullptr, false));
+}
+
+// Called on the thread that reports the event (SDL's, or the one drawing).
+int Backend::WatchResets(void* backend, SDL_Event* event) {
+    if (event->type == SDL_RENDER_DEVICE_RESET) static_cast<Backend*>(backend)->lost_ = true;
+    return 0;
+}
+
 Viewport Backend::BeginFrame(engine::Color background) {
     if (renderer_) return BeginRendererFrame(background);
     target_ = TargetOf(surface_ ? surface_ : SDL_GetWindowSurface(window_)).value_or(PixelTarget{});
@@ -241,7 +260,10 @@ Viewport Backend::BeginFrame(engine::Color background) {
 }
 
 Viewport Backend::BeginRendererFrame(engine::Color background) {
-
+    if (lost_.exchange(false)) {
+        ++generation_;
+        engine::Log::Warning("[Render] The renderer lost its textures; they are uploaded again");
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = Letterbox(w, h);
@@ -267,18 +289,30 @@ Viewport Backend::BeginRendererFrame(engine::Color background) {
 
 void* Backend::TextureFor(const Texture& texture) {
     Texture::Upload& up = texture.GpuCopy();
-    if (up.handle && up.backend != id_) ReleaseUpload(up);
+    if (up.handle && (up.backend != id_ || up.generation != generation_)) ReleaseUpload(up);
+    const PixelRect whole{0, 0, texture.Width(), texture.Height()};
+    bool fresh = false;
     if (!up.handle) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            texture.Width(), texture.Height());
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        up = {id_, t, 0};
+        up = {id_, t, 0, generation_};
+        fresh = true;
     }
-    if (up.version != texture.Version()) {
-        SDL_UpdateTexture(static_cast<SDL_Texture*>(up.handle), nullptr, texture.Pixels().data(),
-                          texture.Width() * static_cast<int>(sizeof(Color32)));
+    if (fresh || up.version != texture.Version()) {
+        const Color32* pixels = texture.Pixels().data();
+        PixelRect changed = texture.TakeChanges();
+        if (fresh || changed.Empty()) changed = whole;
+        const SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+        if (SDL_UpdateTexture(static_cast<SDL_Texture*>(up.handle), &rect,
+                              pixels + static_cast<size_t>(changed.y) * texture.Width() + changed.x,
+                              texture.Width() * static_cast<int>(sizeof(Color32))) != 0) {
+            engine::Log::Error(std::string("[Render] Cannot upload the texture ") + texture.Name() + ": " + SDL_GetError());
+            ReleaseUpload(up);
+            return nullptr;
+        }
         up.version = texture.Version();
     }
     return up.handle;

@@ -19,6 +19,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
+union SDL_Event;
 
 namespace render {
 
@@ -38,6 +39,9 @@ public:
     static std::unique_ptr<Backend> ForWindow(SDL_Window* window, bool software, bool vsync);
     // A software renderer on a surface of its own; works with no display at all.
     static std::unique_ptr<Backend> Offscreen(int width, int height);
+    // SDL's renderer, with textures of its own, on a surface: the window renderer's way of
+    // drawing, with no display.
+    static std::unique_ptr<Backend> OffscreenRenderer(int width, int height);
 
     uint64_t Id() const { return id_; }
     const std::string& Name() const { return name_; }
@@ -58,6 +62,7 @@ private:
     Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync);
     void* TextureFor(const Texture& texture);
     Viewport BeginRendererFrame(engine::Color background);
+    static int WatchResets(void* backend, SDL_Event* event);
     // Clears the software target when this frame's clear is still to be done.
     void FinishClear() const;
 
@@ -76,6 +81,9 @@ private:
     const uint32_t* shownOf_ = nullptr;  // the surface that `shown_` copies
     std::string name_;
     Viewport viewport_;
+    // The renderer's textures were lost (its device was reset): each is made and uploaded again.
+    std::atomic<bool> lost_{false};
+    uint64_t generation_ = 0;
 };
 
 // Frees a texture's copy when the back end that made it still lives.

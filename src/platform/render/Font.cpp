@@ -232,7 +232,7 @@ GlyphImage Font::Rasterise(Atlas& atlas, char32_t c, int pixelSize) {
             atlas.rowHeight = 0;
         }
         Texture& page = *atlas.pages.back();
-        auto& pixels = page.EditPixels();
+        auto& pixels = page.EditPixels({atlas.x, atlas.y, w, h});
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 pixels[static_cast<size_t>(atlas.y + y) * side + atlas.x + x] = {255, 255, 255, alphaAt(x0 + x, y0 + y)};

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 
@@ -92,6 +93,23 @@ private:
 void PaintAhead(std::vector<std::shared_ptr<Texture>> textures) {
     static PaintWorker worker;
     worker.Add(std::move(textures));
+}
+
+std::vector<Color32>& Texture::EditPixels(PixelRect changed) {
+    PaintNow();
+    ++version_;
+    const int x0 = std::max(0, changed.x), y0 = std::max(0, changed.y);
+    const int x1 = std::min(width_, changed.x + changed.width), y1 = std::min(height_, changed.y + changed.height);
+    if (x1 > x0 && y1 > y0) {
+        if (!changed_.Empty()) {
+            const int ux0 = std::min(x0, changed_.x), uy0 = std::min(y0, changed_.y);
+            const int ux1 = std::max(x1, changed_.x + changed_.width), uy1 = std::max(y1, changed_.y + changed_.height);
+            changed_ = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+        } else {
+            changed_ = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+    return Storage();
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, float pixelsPerUnit, engine::Vector2 pivot) {

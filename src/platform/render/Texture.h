@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made in code: RGBA pixels kept in memory (rows from the top), uploaded to the
-// renderer that draws them on first use and again after a change. A picture may be painted
+// renderer that draws them on first use and again after a change (only the changed rectangle
+// when the upload is already there). A picture may be painted
 // lazily: its paint runs on the first use of its pixels, on whichever thread comes first (the
 // others wait for it), so art nobody draws is never painted. Sprites are regions of a texture
 // with a pivot, a border for nine-slicing and a pixels-per-unit scale.
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -24,6 +26,13 @@ struct Color32 {
     constexpr bool operator==(const Color32&) const = default;
     static Color32 From(engine::Color c);
     engine::Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+};
+
+// A rectangle of texture pixels, rows from the top.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect&) const = default;
 };
 
 class Texture {
@@ -44,12 +53,12 @@ public:
     // pixels take memory from their first use on (a headless run that paints nothing has none).
     const std::vector<Color32>& Pixels() const { return Storage(); }
     Color32 GetPixel(int x, int y) const { return Storage()[static_cast<size_t>(y) * width_ + x]; }
-    void SetPixel(int x, int y, Color32 c) { EditPixels()[static_cast<size_t>(y) * width_ + x] = c; }
-    std::vector<Color32>& EditPixels() {
-        PaintNow();
-        ++version_;
-        return Storage();
-    }
+    void SetPixel(int x, int y, Color32 c) { EditPixels({x, y, 1, 1})[static_cast<size_t>(y) * width_ + x] = c; }
+    // For an edit anywhere in the picture.
+    std::vector<Color32>& EditPixels() { return EditPixels({0, 0, width_, height_}); }
+    // For an edit within `changed` only, so that only that rectangle is uploaded again; runs a
+    // pending paint first.
+    std::vector<Color32>& EditPixels(PixelRect changed);
     // False while the texture was never painted (it is all clear); runs a pending paint first.
     bool HasPixels() const {
         PaintNow();
@@ -60,6 +69,8 @@ public:
         PaintNow();
         return version_;
     }
+    // The rectangle edited since the last call, and none from then on.
+    PixelRect TakeChanges() const { return std::exchange(changed_, {}); }
     /// Runs the pending paint now, or waits while another thread runs it; returns at once when
     /// there is none. Any thread; the main thread's first use does the same, so a worker that
     /// calls this ahead of need keeps the paint out of the frames.
@@ -74,6 +85,7 @@ public:
         uint64_t backend = 0;
         NonOwning<void*> handle = nullptr;
         uint64_t version = 0;
+        uint64_t generation = 0;  // the back end's, which changes when its device loses its copies
     };
     Upload& GpuCopy() const { return upload_; }
 
@@ -89,6 +101,7 @@ private:
     std::string name_;
     mutable std::vector<Color32> pixels_;
     mutable uint64_t version_ = 1;
+    mutable PixelRect changed_;
     mutable Upload upload_;
     mutable Paint paint_;
     mutable std::atomic<bool> painted_{true};
