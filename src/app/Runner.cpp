@@ -101,7 +101,6 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
             render::Presentation::Close();
             return SessionEnd::NoDisplay;
         }
-        audio::Audio::OpenInBackground();
     }
     if (!options.screenshot.empty())
         render::Presentation::ScheduleScreenshot(options.screenshot, options.frames.value_or(1));
@@ -131,7 +130,12 @@ SessionEnd RunSession(const RunOptions& options, const std::filesystem::path& da
         engine::FrameStats::BeginFrame();
         world.Frame();
         engine::FrameStats::EndFrame(TopScenePath());
-        if (frame == 0) firstFrame = engine::FrameStats::LastFrame();
+        if (frame == 0) {
+            firstFrame = engine::FrameStats::LastFrame();
+            // Opening the sound device loads libraries under the loader's lock, which the first
+            // frame's first calls into SDL need too. Music started before then plays once it opens.
+            if (!headless) audio::Audio::OpenInBackground();
+        }
         if (watch && MenuTakesTaps()) {
             std::printf("%s\n", watch->ReportLine(firstFrame).c_str());
             break;
