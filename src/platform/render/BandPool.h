@@ -33,17 +33,20 @@ public:
 
 private:
     void Work();
-    void Take();
+    // Draws bands of the current job until none is left to take; false when it took none.
+    bool Take();
+    bool HasWork() const;
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    std::atomic<int> next_{0};
-    int busy_ = 0;  // workers still inside the current job
-    unsigned long long generation_ = 0;
-    bool stop_ = false;
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> count_{0};
+    // The job's number in the high half and the next band to take in the low half, so that a
+    // thread late from one job never takes a band of the next.
+    std::atomic<unsigned long long> next_{0};
+    std::atomic<int> finished_{0};  // bands of the current job done
+    std::atomic<bool> stop_{false};
 };
 
 }  // namespace render

@@ -273,3 +273,19 @@ TEST(SoftwareBands, ABackgroundAloneIsClearedBeforeItIsRead) {
 }
 
 }  // namespace
+
+TEST(SoftwareBands, EveryBandIsDrawnOnceInJobsOneAfterAnother) {
+    // Jobs follow each other with no pause and change size, so threads still leaving one job
+    // meet the next; none may take a band of the wrong job or take one twice.
+    BandPool pool(4);
+    for (int job = 0; job < 3000; ++job) {
+        const int count = 1 + job % 13;
+        std::vector<std::atomic<int>> hits(static_cast<size_t>(count));
+        pool.Run(count, [&](int i) {
+            ASSERT_GE(i, 0);
+            ASSERT_LT(i, count);
+            hits[static_cast<size_t>(i)].fetch_add(1);
+        });
+        for (int i = 0; i < count; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << "job " << job << " band " << i;
+    }
+}
