@@ -367,6 +367,8 @@ std::optional<std::string> PinningProblem(std::string_view tlsBackend) {
            (tlsBackend.empty() ? std::string("one without TLS") : std::string(tlsBackend));
 }
 
+bool IsLoopbackUrl(std::string_view url) { return detail::ParseLoopback(url).has_value(); }
+
 std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Callback onDone) {
     auto op = std::make_shared<HttpOperation>();
     engine::World* world = engine::World::CurrentOrNull();

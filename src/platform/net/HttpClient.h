@@ -82,6 +82,9 @@ std::string TlsBackend();
 // OpenSSL's handshake), or nothing when they can. Such requests are refused, never sent unchecked.
 std::optional<std::string> PinningProblem(std::string_view tlsBackend);
 
+// True for an http:// or https:// address on this machine (127.0.0.0/8, [::1], localhost).
+bool IsLoopbackUrl(std::string_view url);
+
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResult&)>;

@@ -1,7 +1,5 @@
 #include "platform/services/DesktopCollector.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -336,18 +334,7 @@ void DesktopCollector::Run() {
 // The collector of the world and what it needs: the engine's HTTP client, the settings and the
 // data folder.
 
-bool DesktopCollector::IsLoopbackAddress(const std::string& url) {
-    std::string rest;
-    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-    else return false;
-    std::string host = rest.substr(0, rest.find_first_of("/?#"));
-    if (host.rfind("[::1]", 0) == 0) return host.size() == 5 || host[5] == ':';
-    host = host.substr(0, host.find(':'));
-    if (host == "localhost") return true;
-    in_addr address{};
-    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
-}
+bool DesktopCollector::IsLoopbackAddress(const std::string& url) { return net::IsLoopbackUrl(url); }
 
 namespace {
 std::string ReadOrMakeDeviceId(const std::filesystem::path& file) {
