@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "persistence/Encryption.h"
 #include "persistence/StoredAsset.h"
@@ -45,6 +47,25 @@ void BM_SaveUntilOnDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveUntilOnDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The wait at quit: `n` saved objects each have a change waiting, and everything must be on disk
+// before the game ends. Real time, a disk shared with whatever else runs.
+void BM_QuitWithSavesWaiting(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    std::vector<Norra::Toolbox::TestSavedObjectSO*> assets;
+    for (int i = 0; i < state.range(0); ++i) {
+        assets.push_back(engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("Test" + std::to_string(i) + "ObjectSO"));
+        assets.back()->Init();
+    }
+    run.GetWorld().FlushWrites();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto* asset : assets) asset->SaveManual();
+        state.ResumeTiming();
+        run.GetWorld().FlushWrites();
+    }
+}
+BENCHMARK(BM_QuitWithSavesWaiting)->Arg(1)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same replacement of a file of the same size, with no encryption.
 void BM_AtomicReplaceSameSize(benchmark::State& state) {
