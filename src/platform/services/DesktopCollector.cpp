@@ -87,10 +87,17 @@ double NowSeconds() {
 }
 }  // namespace
 
+namespace {
+std::string Dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string LineOf(const CollectedEvent& e) { return e.line.empty() ? Dumped(ToJson(e)) : e.line; }
+}  // namespace
+
+// {"device":...,"events":[...]} as the JSON library writes it, from the events' own lines.
 std::string DesktopCollector::BatchBody(const std::vector<CollectedEvent>& events) const {
-    Json list = Json::array();
-    for (const auto& e : events) list.push_back(ToJson(e));
-    return Json{{"device", options_.device}, {"events", std::move(list)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string body = "{\"device\":" + Dumped(Json(options_.device)) + ",\"events\":[";
+    for (size_t i = 0; i < events.size(); ++i) body += (i ? "," : "") + LineOf(events[i]);
+    return body + "]}";
 }
 
 DesktopCollector::DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo)
@@ -248,7 +255,7 @@ void DesktopCollector::WriteSpool(const std::deque<CollectedEvent>& events, bool
         return;
     }
     std::string text;
-    for (const auto& e : events) text += ToJson(e).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    for (const auto& e : events) text += LineOf(e) + "\n";
     if (last && options_.writer) {
         options_.writer->Write(options_.spoolFile, std::move(text));
         spoolOnDisk_ = true;
@@ -291,6 +298,7 @@ void DesktopCollector::Run() {
         }
         DropOldestOverLimit();
         keptCount_ = kept_.size();
+        for (auto it = kept_.rbegin(); it != kept_.rend() && it->line.empty(); ++it) it->line = Dumped(ToJson(*it));
         if (kept_.empty()) {
             if (stopping) break;
             continue;

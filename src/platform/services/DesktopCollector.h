@@ -40,6 +40,7 @@ struct CollectedEvent {
     std::string name;
     CollectedFields params;
     double time = 0;  // seconds since the epoch, when handed over
+    std::string line;  // its JSON text, made once by the worker (empty until then)
 };
 
 class DesktopCollector {
