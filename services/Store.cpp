@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 
+#include "WalWrites.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
@@ -83,9 +84,7 @@ constexpr int kLogFramesLimit = 12288;
 // system already holds rather than growing the file again.
 constexpr std::int64_t kLogBytesKept = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
-// How long a caller waits for its report's commit before leaving it to the committing thread,
-// and how many rounds of that it spins before it yields.
-constexpr std::chrono::microseconds kCommitWait{300};
+// How many rounds a caller waiting for its report's commit spins before it yields.
 constexpr int kSpinRounds = 64;
 
 inline void Pause() {
@@ -171,7 +170,7 @@ bool Sound(sqlite3* db, std::string* why) {
 
 }  // namespace
 
-Store::Store(const fs::path& file) : file_(file) {
+Store::Store(const fs::path& file, std::chrono::microseconds commitWait) : file_(file), commitWait_(commitWait) {
     OpenOrReplace();
     checkpointer_ = std::thread([this] { CheckpointLoop(); });
     committer_ = std::thread([this] { CommitLoop(); });
@@ -199,7 +198,7 @@ void Store::OpenOrReplace() {
         std::string why;
         bool foreign = false;
         int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+                                 GatheredLogWrites());
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 5000);
             sqlite3_extended_result_codes(db_, 1);
@@ -367,7 +366,7 @@ void Store::AddReportThen(ReportRow report, ReportDone done) {
     // The caller commits what waits whenever no one else is committing, and otherwise waits a
     // moment for the commit that takes its report, so that it is told on its own thread with no
     // thread woken. Past the wait it leaves the report to whoever commits it.
-    auto until = std::chrono::steady_clock::now() + kCommitWait;
+    auto until = std::chrono::steady_clock::now() + commitWait_;
     for (int round = 0;; ++round) {
         if (ticket->state.load(std::memory_order_acquire) == Ticket::kCommitted) return tell();
         if (CommitWaiting(false)) continue;
