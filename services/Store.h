@@ -171,6 +171,7 @@ private:
     // The writer connection's commit hook: wakes the checkpoint as the log grows.
     static int LogGrew(void* self, sqlite3* db, const char* name, int frames);
     int logFrames_ = 0, copyAt_ = 0;  // with mutex_ held
+    int stepFrames_ = 0, boundFrames_ = 0, limitFrames_ = 0;  // the log's bounds in this database's pages
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
