@@ -67,8 +67,9 @@ void BM_QuitWithSavesWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_QuitWithSavesWaiting)->Arg(1)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// `files` save-sized files replaced one after another (each synced, then its folder), against the
-// same files in one pass (Files::WriteAllTextAtomic of a span): the writer's pass at quit.
+// `files` save-sized files replaced one after another (each written, synced, put in place and its
+// folder synced), against the same files in one pass (Files::WriteAllTextAtomic of a span): the
+// writer's pass at quit.
 void BM_ReplaceFiles(benchmark::State& state) {
     engine::HeadlessRunner run;
     const std::string text(64, 'x');

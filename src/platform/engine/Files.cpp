@@ -1,6 +1,7 @@
 #include "platform/engine/Files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -107,17 +109,14 @@ struct Temp {
     int fd = -1;
 };
 
-// fsync of every open file, its errno in `errors`. Several go from threads of their own: the
-// file system then takes them into one journal commit instead of one commit each.
-void SyncAll(const std::vector<Temp>& temps, std::vector<int>& errors) {
+// Runs `each(0)` ... `each(count - 1)` from up to 8 threads (this one among them). Syncs and
+// inode frees made side by side share the file system's journal commits instead of waiting for
+// one each.
+void InLanes(size_t count, const std::function<void(size_t)>& each) {
     constexpr size_t kMostThreads = 8;
-    std::vector<size_t> open;
-    for (size_t i = 0; i < temps.size(); ++i)
-        if (temps[i].fd >= 0) open.push_back(i);
-    const size_t lanes = std::min(open.size(), kMostThreads);
+    const size_t lanes = std::min(count, kMostThreads);
     auto lane = [&](size_t first) {
-        for (size_t k = first; k < open.size(); k += lanes)
-            if (::fsync(temps[open[k]].fd) != 0) errors[open[k]] = errno;
+        for (size_t k = first; k < count; k += lanes) each(k);
     };
     std::vector<std::thread> threads;
     for (size_t first = 1; first < lanes; ++first) {
@@ -129,6 +128,29 @@ void SyncAll(const std::vector<Temp>& temps, std::vector<int>& errors) {
     }
     if (lanes > 0) lane(0);
     for (std::thread& t : threads) t.join();
+}
+
+// fsync of every open file, its errno in `errors`.
+void SyncAll(const std::vector<Temp>& temps, std::vector<int>& errors) {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < temps.size(); ++i)
+        if (temps[i].fd >= 0) open.push_back(i);
+    InLanes(open.size(), [&](size_t k) {
+        if (::fsync(temps[open[k]].fd) != 0) errors[open[k]] = errno;
+    });
+}
+
+enum class Placed { Failed, Renamed, Swapped };
+
+// Puts `temp` in the place of `path` atomically. An existing plain file is swapped with it rather
+// than replaced: freeing the old inode inside a rename waits for the journal, and the caller frees
+// it later, beside the others. Failed leaves errno set.
+Placed PutInPlace(const std::string& temp, const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+        return Placed::Swapped;
+    return ::rename(temp.c_str(), path.c_str()) == 0 ? Placed::Renamed : Placed::Failed;  // also where swapping is not supported
 }
 }  // namespace
 
@@ -172,16 +194,21 @@ void WriteAllTextAtomic(std::span<AtomicWrite> files) {
         else files[i].ok = true;
     }
     std::vector<fs::path> folders;
+    std::vector<size_t> swapped;  // their temporary names now hold the old texts
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i].ok) continue;
-        if (::rename(temps[i].name.c_str(), files[i].path.c_str()) != 0) {
+        const Placed placed = PutInPlace(temps[i].name, files[i].path);
+        if (placed == Placed::Failed) {
             fail(i, errno);
             continue;
         }
+        if (placed == Placed::Swapped) swapped.push_back(i);
         fs::path dir = files[i].path.parent_path();
         if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
     }
     for (const fs::path& dir : folders) SyncDirectory(dir);
+    // An old text left by a kill before this is a stale temporary file, removed at a later start.
+    InLanes(swapped.size(), [&](size_t k) { ::unlink(temps[swapped[k]].name.c_str()); });
 }
 
 std::optional<fs::path> MoveAside(const fs::path& path, std::string_view reason) {

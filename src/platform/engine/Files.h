@@ -35,9 +35,10 @@ struct AtomicWrite {
 // Replaces each file as WriteAllTextAtomic does, with fewer waits for the disk:
 // 1. every new text goes to its temporary file, and all of them are synced: the new bytes are
 //    on disk, under the temporary names;
-// 2. the files are renamed over their paths in the given order: from here a reader or a killed
-//    process sees each new text whole; after a power cut a file may still hold its old text;
-// 3. each folder is synced once: every rename is on disk.
+// 2. the files take their paths' places in the given order (an existing file is swapped out to
+//    the temporary name, atomically): from here a reader or a killed process sees each new text
+//    whole; after a power cut a file may still hold its old text;
+// 3. each folder is synced once: every change of place is on disk; then the old texts go.
 // A file that fails keeps its old text (logged, its `error` says why) and stops no other.
 void WriteAllTextAtomic(std::span<AtomicWrite> files);
 // Renames `path` to "<name>.<reason>-<UTC time>[-n]" beside it and returns the new path.

@@ -6,6 +6,7 @@
 // others wait for it), so art nobody draws is never painted. Sprites are regions of a texture
 // with a pivot, a border for nine-slicing and a pixels-per-unit scale.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,11 @@ public:
     // True once no paint is pending (painted, or never lazy).
     bool Painted() const { return painted_.load(std::memory_order_acquire); }
 
+    // The pixels premultiplied by their alpha, one word each with red, green, blue and alpha at
+    // the bit shifts `shifts`, for drawing in software. Made on first use and brought up to date
+    // where the pixels were edited since; any thread, but not while the pixels are being edited.
+    const uint32_t* PremultipliedWords(const std::array<int, 4>& shifts) const;
+
     // The renderer's copy, kept by the back end that made it.
     struct Upload {
         uint64_t backend = 0;
@@ -105,6 +111,11 @@ private:
     mutable std::vector<Color32> pixels_;
     mutable uint64_t version_ = 1;
     mutable PixelRect changed_;
+    mutable PixelRect wordsChanged_;  // edited since the premultiplied words were last brought up to date
+    mutable std::vector<uint32_t> words_;
+    mutable std::array<int, 4> wordShifts_{};
+    mutable uint64_t wordsVersion_ = 0;
+    mutable std::mutex wordsMutex_;
     mutable Upload upload_;
     mutable Paint paint_;
     mutable std::atomic<bool> painted_{true};

@@ -63,6 +63,7 @@ TEST(Files, ABatchReplacesEachFileOrLeavesItAsItWas) {
     const auto dir = run.DataDir();
     std::filesystem::create_directory(dir / "sub");
     std::ofstream(dir / "a") << "old a";
+    std::filesystem::create_hard_link(dir / "a", dir / "sub" / "a-link");  // the old text stays whole under it
     std::filesystem::create_directory(dir / "taken");  // a folder in a file's place: the rename fails
     std::filesystem::create_directory(dir / "taken" / "inside");
     Files::AtomicWrite files[] = {
@@ -78,7 +79,8 @@ TEST(Files, ABatchReplacesEachFileOrLeavesItAsItWas) {
     EXPECT_EQ(Files::ReadAllText(dir / "sub" / "d"), "d");
     EXPECT_EQ(Files::ReadAllText(dir / "e"), "");
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"a", "e", "sub", "taken"}));
-    EXPECT_EQ(Names(dir / "sub"), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(Names(dir / "sub"), (std::vector<std::string>{"a-link", "d"}));
+    EXPECT_EQ(Files::ReadAllText(dir / "sub" / "a-link"), "old a");
 }
 
 TEST(Config, DeepOrMistypedSettingsAreRefusedNotFollowed) {
