@@ -87,51 +87,120 @@ void PhysicsWorld2D::MoveBodies() {
 
 void PhysicsWorld2D::Measure(ColliderEntry& e) {
     e.moved = false;
-    if (!TakeChain(e) && !e.outlineChanged) return;
-    if (e.outlineChanged) {
-        e.outline = {};
-        e.collider->Outline(e.outline);
-        e.shapeChanged = step_;
+    const ChainChange change = TakeChain(e);
+    if (!change.any && !e.outlineChanged) return;
+    e.moved = true;
+    if (!e.outlineChanged && !change.own && change.parentTurned) {
+        // A turn of the parent alone leaves its box as it is.
+        if (!e.orbit || !change.parentOnlyTurned || change.above) Fit(e, OrbitBounds(e), false);
+        e.orbit = true;
+        e.placeStale = true;
+        return;
     }
+    if (e.outlineChanged) TakeOutline(e);
     Place(e, ChainMatrix(e));
     e.outlineChanged = false;
-    e.moved = true;
+    e.orbit = false;
+    e.placeStale = false;
+    Fit(e, Bounds(e), true);
+}
 
-    const b2AABB box = Bounds(e);
+void PhysicsWorld2D::TakeOutline(ColliderEntry& e) {
+    e.outline = {};
+    e.collider->Outline(e.outline);
+    e.shapeChanged = step_;
+    if (e.outline.circle) {
+        e.outlineCenter = e.outline.center;
+        e.outlineReach = e.outline.radius;
+        return;
+    }
+    Vector2 lo{b2_maxFloat, b2_maxFloat}, hi{-b2_maxFloat, -b2_maxFloat};
+    for (const auto& piece : e.outline.pieces)
+        for (Vector2 p : piece) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    e.outlineCenter = e.outline.pieces.empty() ? Vector2{} : (lo + hi) / 2;
+    e.outlineReach = 0;
+    for (const auto& piece : e.outline.pieces)
+        for (Vector2 p : piece) e.outlineReach = std::max(e.outlineReach, (p - e.outlineCenter).Magnitude());
+}
+
+void PhysicsWorld2D::Fit(ColliderEntry& e, const b2AABB& box, bool travels) {
     if (e.proxy == b2BroadPhase::e_nullProxy) e.proxy = broadPhase_.CreateProxy(box, &e);
     // Within its enlarged box it meets no one new: the pairs stand and are tested as they are.
-    else if (!broadPhase_.GetFatAABB(e.proxy).Contains(box)) broadPhase_.MoveProxy(e.proxy, box, box.GetCenter() - e.center);
+    // The tree stretches the box ahead along the move; a box about a turning parent stays put.
+    else if (!broadPhase_.GetFatAABB(e.proxy).Contains(box))
+        broadPhase_.MoveProxy(e.proxy, box, travels ? box.GetCenter() - e.center : b2Vec2(0, 0));
     e.center = box.GetCenter();
 }
 
+namespace {
+// The most a matrix stretches any length by.
+float Stretch(const Affine2D& m) {
+    const float sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
+    return std::sqrt((sum + std::sqrt(std::max(0.f, sum * sum - 4 * det * det))) / 2);
+}
+}  // namespace
+
+// A box about the parent's origin that holds the collider at any turn of the parent. The turn
+// sits between the parent's scale and the transforms above it, so it cannot add to the stretch.
+b2AABB PhysicsWorld2D::OrbitBounds(const ColliderEntry& e) {
+    Affine2D above;
+    for (size_t i = e.chain.size(); i-- > 2;) above = above * e.chain[i].local;
+    const Affine2D& parent = e.chain[1].local;
+    const Affine2D& own = e.chain[0].local;
+    const Vector2 origin = (above * parent).Apply({0, 0});
+    const float reach =
+        Stretch(above) * Stretch(parent) * (own.Apply(e.outlineCenter).Magnitude() + e.outlineReach * Stretch(own));
+    const float r = reach * (1 + 1e-4f) + 1e-5f;  // room for the rounding of the placed pieces
+    return {{origin.x - r, origin.y - r}, {origin.x + r, origin.y + r}};
+}
+
+void PhysicsWorld2D::EnsurePlaced(ColliderEntry& e) {
+    if (!e.placeStale) return;
+    e.placeStale = false;
+    Place(e, ChainMatrix(e));
+}
+
 // Stamps the links whose transforms changed; a change of the objects on the chain stamps all.
-bool PhysicsWorld2D::TakeChain(ColliderEntry& e) {
+PhysicsWorld2D::ChainChange PhysicsWorld2D::TakeChain(ColliderEntry& e) {
     size_t i = 0;
-    bool changed = false, restructured = false;
+    ChainChange change;
+    bool restructured = false;
     for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
         const Transform& t = o->transform();
         if (i < e.chain.size()) {
             ColliderEntry::Link& link = e.chain[i];
             if (link.object == o && link.writes == t.Changes()) continue;
-            if (link.object == o && link.position == t.LocalPosition() && link.euler == t.LocalEulerAngles() &&
-                link.scale == t.LocalScale()) {
+            const Vector3 euler = t.LocalEulerAngles();
+            const bool samePlace = link.position == t.LocalPosition() && link.scale == t.LocalScale();
+            if (link.object == o && samePlace && link.euler == euler) {
                 link.writes = t.Changes();  // written again with the same values
                 continue;
             }
             restructured = restructured || link.object != o;
-            link = {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix(), t.Changes()};
+            if (i == 1 && link.object == o && link.euler.z != euler.z) {
+                change.parentTurned = true;
+                change.parentOnlyTurned = samePlace && link.euler.x == euler.x && link.euler.y == euler.y;
+            }
+            change.own = change.own || i == 0;
+            change.above = change.above || i >= 2;
+            link = {o, t.LocalPosition(), euler, t.LocalScale(), step_, t.LocalMatrix(), t.Changes()};
         } else {
             e.chain.push_back(
                 {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix(), t.Changes()});
             restructured = true;
         }
-        changed = true;
+        change.any = true;
     }
     restructured = restructured || i != e.chain.size();
     e.chain.resize(i);
-    if (restructured)
+    if (restructured) {
         for (ColliderEntry::Link& link : e.chain) link.changed = step_;
-    return changed || restructured;
+        change.any = change.own = true;
+    }
+    return change;
 }
 
 // The collider's world matrix, from the matrices of its chain.
@@ -290,6 +359,8 @@ bool PieceMeetsCircle(const b2PolygonShape& piece, const b2Transform& at, const 
 }  // namespace
 
 bool PhysicsWorld2D::Overlap(ColliderEntry& a, ColliderEntry& b) {
+    EnsurePlaced(a);
+    EnsurePlaced(b);
     const bool aCircle = a.outline.circle, bCircle = b.outline.circle;
     if (!aCircle) PlacePieceBoxes(a);
     if (!bCircle) PlacePieceBoxes(b);

@@ -40,6 +40,9 @@ struct ColliderEntry {
     int proxy = b2BroadPhase::e_nullProxy;
     bool outlineChanged = true;
     bool moved = false;  // measured anew in this step
+    // Turning with its parent: its box holds it at every turn, and it is placed only when tested.
+    bool orbit = false;
+    bool placeStale = false;  // moved since it was last placed
     unsigned long long shapeChanged = 0;  // the step that last took in a new outline
     // Its attached body, as of step `bodyStep`.
     unsigned long long bodyStep = 0;
@@ -57,6 +60,8 @@ struct ColliderEntry {
     bool boxesStale = true;
     b2Vec2 reachCenter{0, 0};  // a circle about the baked pieces, in their own space
     float reach = 0;
+    Vector2 outlineCenter{};  // a circle about the outline, in its object's space
+    float outlineReach = 0;
     std::vector<int> contacts;
 };
 
@@ -93,14 +98,28 @@ private:
         Ref<Collider2D> a, b;
     };
 
+    // How a collider's chain changed in a step.
+    struct ChainChange {
+        bool any = false;
+        bool own = false;           // its object's transform, or which objects the chain holds
+        bool parentTurned = false;  // the parent's rotation about z
+        bool parentOnlyTurned = false;
+        bool above = false;  // a transform above the parent
+    };
+
     void MoveBodies();
     void Measure(ColliderEntry& e);
+    void TakeOutline(ColliderEntry& e);
+    // Puts the collider's box in the tree; `travels`: the box moves on, as a moving object's does.
+    void Fit(ColliderEntry& e, const b2AABB& box, bool travels);
+    static b2AABB OrbitBounds(const ColliderEntry& e);
+    void EnsurePlaced(ColliderEntry& e);
     void Place(ColliderEntry& e, const Affine2D& world);
     void UpdateContacts();
     void DestroyContact(int id);
     void Report();
-    // Takes in the chain's transforms; false when none changed. Stamps the links that did.
-    bool TakeChain(ColliderEntry& e);
+    // Takes in the chain's transforms and stamps the links that changed.
+    ChainChange TakeChain(ColliderEntry& e);
     static Affine2D ChainMatrix(const ColliderEntry& e);
     const Rigidbody2D* BodyOf(ColliderEntry& e);
     static bool SameRelativePlace(const Contact& c);

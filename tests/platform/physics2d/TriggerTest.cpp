@@ -324,7 +324,7 @@ TEST_F(TriggerTest, PartsOfATurningHubMeetWhatTheyReachAtEveryTurn) {
         CircleCollider2D* dot = Circle("dot", {-1.0f, 0.2f}, 0.2f, hub);
         std::vector<CircleCollider2D*> balls;
         for (int k = 0; k < 16; ++k) {
-            const float angle = 0.39f * k, radius = 0.9f + 0.1f * (k % 8);
+            const float angle = 0.39f * k, radius = 0.9f + 0.3f * (k % 8);
             const Vector2 at{0.5f + radius * std::cos(angle), -0.3f + radius * std::sin(angle)};
             balls.push_back(Circle("ball" + std::to_string(k), at, 0.12f));
         }
