@@ -11,6 +11,17 @@
 
 using namespace engine;
 
+namespace {
+// A trigger ball moved by its body.
+Rigidbody2D* Ball() {
+    auto* ball = SceneObject::Create("ball");
+    auto* circle = ball->AddBehaviour<CircleCollider2D>();
+    circle->SetIsTrigger(true);
+    circle->SetRadius(0.25f);
+    return ball->AddBehaviour<Rigidbody2D>();
+}
+}  // namespace
+
 // One physics step: a trigger circle climbing through a field of 500 trigger octagons
 // (20 columns, 25 rows, one unit apart), 100 of which sway sideways every step.
 static void BM_PhysicsStep(benchmark::State& state) {
@@ -26,11 +37,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
         c->SetPoints(octagon);
         if (i % 5 == 0) swaying.push_back(&o->transform());
     }
-    auto* ball = SceneObject::Create("ball");
-    auto* circle = ball->AddBehaviour<CircleCollider2D>();
-    circle->SetIsTrigger(true);
-    circle->SetRadius(0.25f);
-    auto* body = ball->AddBehaviour<Rigidbody2D>();
+    Rigidbody2D* body = Ball();
     PhysicsWorld2D& physics = World::Current().GetSystem<PhysicsWorld2D>();
     physics.PhysicsStep(0.02f);
 
@@ -69,11 +76,7 @@ static void BM_TurningRings(benchmark::State& state) {
         }
         hubs.push_back(&hub->transform());
     }
-    auto* ball = SceneObject::Create("ball");
-    auto* circle = ball->AddBehaviour<CircleCollider2D>();
-    circle->SetIsTrigger(true);
-    circle->SetRadius(0.25f);
-    auto* body = ball->AddBehaviour<Rigidbody2D>();
+    Rigidbody2D* body = Ball();
     PhysicsWorld2D& physics = World::Current().GetSystem<PhysicsWorld2D>();
     physics.PhysicsStep(0.02f);
 
