@@ -315,6 +315,15 @@ TEST_F(TriggerTest, PartsOfATurningHubMeetWhatTheyReachAtEveryTurn) {
              carrier.transform().SetLocalPosition({0.04f * i, 0.01f * i, 0});
              hub.SetLocalEulerAngles({0, 0, 6.f * i});
          }},
+        {"handed over while turning",  // the hub's parts go to the carrier and come back
+         [](SceneObject& carrier, Transform& hub, int i) {
+             hub.SetLocalEulerAngles({0, 0, 8.f * i});
+             carrier.transform().SetLocalEulerAngles({0, 0, -5.f * i});
+             if (i == 30)
+                 while (SceneObject* part = hub.Owner()->GetChild(0)) part->SetParent(&carrier, false);
+             if (i == 55)
+                 while (SceneObject* part = carrier.GetChild(1)) part->SetParent(hub.Owner(), false);
+         }},
     };
     for (const Motion& motion : motions) {
         SceneObject* carrier = SceneObject::Create("carrier");
