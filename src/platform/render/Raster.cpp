@@ -20,15 +20,6 @@ inline int Div255(int x) {
 // An interpolated channel, kept to 0..255 (not-a-number gives 0).
 inline uint8_t Channel(float v) { return static_cast<uint8_t>(v > 0 ? (v < 255 ? v : 255.f) : 0.f); }
 
-// Straight-alpha `c` over the opaque pixel `dst`.
-inline uint32_t Over(const PixelTarget& t, uint32_t dst, Color32 c) {
-    if (c.a == 255) return t.Pack(c);
-    int a = c.a, ia = 255 - a;
-    Color32 d = t.Unpack(dst);
-    return t.Pack({static_cast<uint8_t>(Div255(c.r * a + d.r * ia)), static_cast<uint8_t>(Div255(c.g * a + d.g * ia)),
-                   static_cast<uint8_t>(Div255(c.b * a + d.b * ia)), 255});
-}
-
 // The x where an edge (upper end first) crosses the row centre y.
 struct Edge {
     float x = 0, y = 0, slope = 0;
@@ -55,38 +46,72 @@ struct Setup {
     }
 };
 
-// Premultiplied colour, 0..255 per channel.
-struct Premultiplied {
-    int r = 0, g = 0, b = 0, a = 0;
-};
-
-inline Premultiplied Premultiply(Color32 c) { return {Div255(c.r * c.a), Div255(c.g * c.a), Div255(c.b * c.a), c.a}; }
-
 // Texture coordinates in 16.16 fixed point, kept far from overflow.
 inline int Fixed(float texels) { return static_cast<int>(std::clamp(texels, -16384.f, 16384.f) * 65536.f); }
 
-// Sampling of straight-alpha texels: the nearest one, or bilinear with the texels weighted by
-// their alpha, so that clear texels around a picture leave no dark fringe. Coordinates are
-// 16.16 fixed point in texels.
+// Two bytes of a word (the first and third) as 16-bit lanes.
+constexpr uint32_t kLanes = 0x00ff00ffu;
+
+// Each lane (at most 255 * 255) divided by 255, rounded like Div255.
+inline uint32_t Lanes255(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Where the target keeps each byte of a pixel: red, green and blue at their shifts, and the
+// fourth byte (set to `opaque`'s bits) where premultiplied texels keep their alpha.
+struct Layout {
+    std::array<int, 4> shifts;
+    uint32_t colour, opaque;
+
+    explicit Layout(const PixelTarget& t)
+        : shifts{t.rShift, t.gShift, t.bShift, 48 - t.rShift - t.gShift - t.bShift},
+          colour(0xffu << t.rShift | 0xffu << t.gShift | 0xffu << t.bShift), opaque(t.opaque) {}
+    uint32_t Alpha(uint32_t word) const { return word >> shifts[3] & 255; }
+    uint32_t Pixel(uint32_t lo, uint32_t hi) const { return ((lo | hi << 8) & colour) | opaque; }
+};
+
+// Straight-alpha `packed` (a pixel of the target, whose alpha is `a`) over the opaque pixel `dst`.
+inline uint32_t Blend(const Layout& l, uint32_t dst, uint32_t packed, uint32_t a) {
+    const uint32_t ia = 255 - a;
+    return l.Pixel(Lanes255((dst & kLanes) * ia + (packed & kLanes) * a), Lanes255((dst >> 8 & kLanes) * ia + (packed >> 8 & kLanes) * a));
+}
+
+// The premultiplied word `src` over the opaque pixel `dst`. Its colour bytes never exceed its
+// alpha, so no lane overflows.
+inline uint32_t Over(const Layout& l, uint32_t dst, uint32_t src) {
+    const uint32_t a = l.Alpha(src);
+    if (a == 255) return (src & l.colour) | l.opaque;
+    const uint32_t ia = 255 - a;
+    return l.Pixel(Lanes255((dst & kLanes) * ia) + (src & kLanes), Lanes255((dst >> 8 & kLanes) * ia) + (src >> 8 & kLanes));
+}
+
+// A straight-alpha tint as a factor (0..255) for each byte of a premultiplied word: the colour
+// times its alpha for the colour bytes, the alpha for the alpha byte.
+struct Tint {
+    uint32_t k[4];
+    Tint(Color32 c, const Layout& l) {
+        const int channel[4] = {Div255(c.r * c.a), Div255(c.g * c.a), Div255(c.b * c.a), c.a};
+        for (int i = 0; i < 4; ++i) k[l.shifts[i] / 8] = static_cast<uint32_t>(channel[i]);
+    }
+    uint32_t Of(uint32_t w) const {
+        const uint32_t lo = (w & 255) * k[0] | (w >> 16 & 255) * k[2] << 16;
+        const uint32_t hi = (w >> 8 & 255) * k[1] | (w >> 24) * k[3] << 16;
+        return Lanes255(lo) | Lanes255(hi) << 8;
+    }
+};
+
+// Sampling of premultiplied texels: the nearest one, or bilinear (which, premultiplied, weights
+// the texels by their alpha, so that clear texels around a picture leave no dark fringe).
+// Coordinates are 16.16 fixed point in texels.
 struct Sampler {
-    const Color32* pixels = nullptr;
+    const Color32* pixels = nullptr;  // straight, for the checks of flat parts
+    const uint32_t* words = nullptr;  // premultiplied, in the target's layout
     int width = 0, height = 0;
 
-    Premultiplied Nearest(int u, int v) const {
+    uint32_t Nearest(int u, int v) const {
         int x = std::clamp(u >> 16, 0, width - 1), y = std::clamp(v >> 16, 0, height - 1);
-        return Premultiply(pixels[static_cast<size_t>(y) * width + x]);
-    }
-
-    // Bilinear of four opaque texels, two channels at a time in 16-bit lanes.
-    static Premultiplied Opaque(const Color32 (&t)[4], int fx, int fy) {
-        constexpr uint32_t kLanes = 0x00ff00ffu;
-        auto word = [](Color32 c) { return uint32_t{c.r} | uint32_t{c.b} << 16; };
-        auto lerp = [](uint32_t a, uint32_t b, int f) {
-            return ((a * static_cast<uint32_t>(256 - f) + b * static_cast<uint32_t>(f)) >> 8) & kLanes;
-        };
-        uint32_t rb = lerp(lerp(word(t[0]), word(t[1]), fx), lerp(word(t[2]), word(t[3]), fx), fy);
-        uint32_t g = lerp(lerp(t[0].g, t[1].g, fx), lerp(t[2].g, t[3].g, fx), fy);
-        return {static_cast<int>(rb & 0xff), static_cast<int>(g), static_cast<int>(rb >> 16), 255};
+        return words[static_cast<size_t>(y) * width + x];
     }
 
     // True when the texels that filtering reads for every u in [uFirst, uLast] at v are the same
@@ -96,55 +121,30 @@ struct Sampler {
         int xa = column(std::min(uFirst, uLast)), xb = std::min(width - 1, column(std::max(uFirst, uLast)) + 1);
         int y = std::clamp(v - 32768, 0, (height - 1) << 16) >> 16;
         for (int row : {y, std::min(height - 1, y + 1)}) {
-            const Color32* texels = pixels + static_cast<size_t>(row) * width;
+            const uint32_t* texels = words + static_cast<size_t>(row) * width;
             for (int x = xa + 1; x <= xb; ++x)
-                if (!(texels[x] == texels[xa])) return false;
+                if (texels[x] != texels[xa]) return false;
         }
         return true;
     }
 
-    Premultiplied Filtered(int u, int v) const {
+    uint32_t Filtered(int u, int v) const {
         // Texel centres lie half a texel in; weights in 1/256.
         u = std::clamp(u - 32768, 0, (width - 1) << 16);
         v = std::clamp(v - 32768, 0, (height - 1) << 16);
-        int x = u >> 16, y = v >> 16, fx = (u >> 8) & 255, fy = (v >> 8) & 255;
-        int x1 = x + (x + 1 < width), y1 = y + (y + 1 < height);
-        const Color32* row0 = pixels + static_cast<size_t>(y) * width;
-        const Color32* row1 = pixels + static_cast<size_t>(y1) * width;
-        const Color32 t[4] = {row0[x], row0[x1], row1[x], row1[x1]};
-        if (t[0] == t[1] && t[0] == t[2] && t[0] == t[3]) return Premultiply(t[0]);  // inside a flat area
-        if ((t[0].a | t[1].a | t[2].a | t[3].a) == 0) return {};
-        if ((t[0].a & t[1].a & t[2].a & t[3].a) == 255) return Opaque(t, fx, fy);
-        const int w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-        int r = 0, g = 0, b = 0, a = 0;
-        for (int i = 0; i < 4; ++i) {
-            int wa = w[i] * t[i].a;  // weight times alpha, up to 2^16 * 255
-            r += (wa >> 8) * t[i].r;
-            g += (wa >> 8) * t[i].g;
-            b += (wa >> 8) * t[i].b;
-            a += wa;
-        }
-        // r, g, b are in 1/256 of (0..255 * 0..255); a in 1/65536 of 0..255.
-        return {Div255(r >> 8), Div255(g >> 8), Div255(b >> 8), a >> 16};
+        const int x = u >> 16, y = v >> 16;
+        const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+        const int x1 = x + (x + 1 < width);
+        const uint32_t* row0 = words + static_cast<size_t>(y) * width;
+        const uint32_t* row1 = y + 1 < height ? row0 + width : row0;
+        const uint32_t t0 = row0[x], t1 = row0[x1], t2 = row1[x], t3 = row1[x1];
+        if (t0 == t1 && t0 == t2 && t0 == t3) return t0;  // inside a flat area
+        auto lerp = [](uint32_t a, uint32_t b, uint32_t f) { return ((a * (256 - f) + b * f) >> 8) & kLanes; };
+        const uint32_t lo = lerp(lerp(t0 & kLanes, t1 & kLanes, fx), lerp(t2 & kLanes, t3 & kLanes, fx), fy);
+        const uint32_t hi = lerp(lerp(t0 >> 8 & kLanes, t1 >> 8 & kLanes, fx), lerp(t2 >> 8 & kLanes, t3 >> 8 & kLanes, fx), fy);
+        return lo | hi << 8;
     }
 };
-
-// Premultiplied `c` over the opaque pixel `dst`.
-inline uint32_t Over(const PixelTarget& t, uint32_t dst, Premultiplied c) {
-    if (c.a >= 255) return t.Pack({static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
-    int ia = 255 - c.a;
-    Color32 d = t.Unpack(dst);
-    return t.Pack({static_cast<uint8_t>(std::min(255, c.r + Div255(d.r * ia))),
-                   static_cast<uint8_t>(std::min(255, c.g + Div255(d.g * ia))),
-                   static_cast<uint8_t>(std::min(255, c.b + Div255(d.b * ia))), 255});
-}
-
-// A premultiplied texel tinted by a straight-alpha colour.
-inline Premultiplied Tint(Premultiplied texel, Color32 tint) {
-    int k = tint.a;
-    return {Div255(Div255(texel.r * tint.r) * k), Div255(Div255(texel.g * tint.g) * k), Div255(Div255(texel.b * tint.b) * k),
-            Div255(texel.a * k)};
-}
 
 struct Bounds {
     int x0, y0, x1, y1;  // pixels [x0, x1) x [y0, y1)
@@ -172,22 +172,37 @@ struct Planes {
     Plane r, g, b, a, u, v;
 };
 
-// How a span's pixels get their colour: shaded (colour interpolated) or tinted (one colour),
-// textured with one texel each or filtered.
-enum class Fill { Colour, TexelTinted, TexelShaded, FilteredTinted, FilteredShaded };
+// How a span's pixels get their colour: shaded (colour interpolated), one colour whose alpha
+// alone is interpolated (a feathered rim), or textured with one texel each or filtered, tinted
+// by one colour or shaded.
+enum class Fill { Colour, Alpha, TexelTinted, TexelShaded, FilteredTinted, FilteredShaded };
+
+// What a triangle's spans draw with.
+struct Brush {
+    Layout layout;
+    Planes planes;
+    const Sampler* texture;
+    Tint tint;            // the vertices' one colour, for texels
+    bool plain;           // that colour is opaque white: texels as they are
+    uint32_t packed;      // that colour as a pixel of the target
+};
 
 template <Fill F>
-void Span(const PixelTarget& t, const Planes& p, const Sampler* texture, Color32 tint, int y, int x0, int x1) {
+void Span(const PixelTarget& t, const Brush& brush, int y, int x0, int x1) {
     constexpr bool shaded = F == Fill::Colour || F == Fill::TexelShaded || F == Fill::FilteredShaded;
+    constexpr bool textured = F != Fill::Colour && F != Fill::Alpha;
     constexpr bool kTexel = F == Fill::TexelTinted || F == Fill::TexelShaded;
+    const Layout& l = brush.layout;
+    const Planes& p = brush.planes;
+    const Sampler* texture = brush.texture;
     uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch;
     float fx = static_cast<float>(x0) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     auto at = [&](const Plane& q) { return q.base + q.dx * fx + q.dy * fy; };
     float cr = 0, cg = 0, cb = 0, ca = 0;
-    if constexpr (shaded) cr = at(p.r), cg = at(p.g), cb = at(p.b), ca = at(p.a);
+    if constexpr (shaded) cr = at(p.r), cg = at(p.g), cb = at(p.b);
+    if constexpr (shaded || F == Fill::Alpha) ca = at(p.a);
     int u = 0, v = 0, du = 0, dv = 0;
-    if constexpr (F != Fill::Colour) u = Fixed(at(p.u)), v = Fixed(at(p.v)), du = Fixed(p.u.dx), dv = Fixed(p.v.dx);
-    const bool plain = tint == Color32{};  // opaque white: the texel as it is
+    if constexpr (textured) u = Fixed(at(p.u)), v = Fixed(at(p.v)), du = Fixed(p.u.dx), dv = Fixed(p.v.dx);
     if constexpr (F == Fill::FilteredTinted) {
         // A row of a picture that does not change along the row (the edge strip of a stretched
         // panel) takes one colour: sampled once, then laid over the run.
@@ -195,31 +210,35 @@ void Span(const PixelTarget& t, const Planes& p, const Sampler* texture, Color32
         const long long last = u + static_cast<long long>(du) * (count - 1);
         if (dv == 0 && count >= 8 && std::llabs(last - u) <= (static_cast<long long>(count) << 15) &&
             texture->FlatAlong(u, static_cast<int>(last), v)) {
-            Premultiplied texel = texture->Filtered(u, v);
-            if (!plain) texel = Tint(texel, tint);
-            if (!texel.a) return;
-            if (texel.a >= 255) {
-                std::fill(row + x0, row + x1, Over(t, 0, texel));
+            uint32_t texel = texture->Filtered(u, v);
+            if (!brush.plain) texel = brush.tint.Of(texel);
+            if (!texel) return;
+            if (l.Alpha(texel) == 255) {
+                std::fill(row + x0, row + x1, Over(l, 0, texel));
                 return;
             }
-            for (int x = x0; x < x1; ++x) row[x] = Over(t, row[x], texel);
+            for (int x = x0; x < x1; ++x) row[x] = Over(l, row[x], texel);
             return;
         }
     }
     for (int x = x0; x < x1; ++x) {
-        Color32 color = tint;
-        if constexpr (shaded) color = {Channel(cr), Channel(cg), Channel(cb), Channel(ca)};
         if constexpr (F == Fill::Colour) {
-            if (color.a) row[x] = Over(t, row[x], color);
+            const Color32 color{Channel(cr), Channel(cg), Channel(cb), Channel(ca)};
+            if (color.a) row[x] = Blend(l, row[x], t.Pack(color), color.a);
+        } else if constexpr (F == Fill::Alpha) {
+            const uint32_t a = Channel(ca);
+            if (a) row[x] = Blend(l, row[x], brush.packed, a);
         } else {
-            Premultiplied texel = kTexel ? texture->Nearest(u, v) : texture->Filtered(u, v);
-            if (texel.a) {
-                if (shaded || !plain) texel = Tint(texel, color);
-                if (texel.a) row[x] = Over(t, row[x], texel);
+            uint32_t texel = kTexel ? texture->Nearest(u, v) : texture->Filtered(u, v);
+            if (texel) {
+                if constexpr (shaded) texel = Tint({Channel(cr), Channel(cg), Channel(cb), Channel(ca)}, l).Of(texel);
+                else if (!brush.plain) texel = brush.tint.Of(texel);
+                if (texel) row[x] = Over(l, row[x], texel);
             }
         }
-        if constexpr (shaded) cr += p.r.dx, cg += p.g.dx, cb += p.b.dx, ca += p.a.dx;
-        if constexpr (F != Fill::Colour) u += du, v += dv;
+        if constexpr (shaded) cr += p.r.dx, cg += p.g.dx, cb += p.b.dx;
+        if constexpr (shaded || F == Fill::Alpha) ca += p.a.dx;
+        if constexpr (textured) u += du, v += dv;
     }
 }
 
@@ -230,28 +249,13 @@ inline void Fill32(uint32_t* pixels, int count, uint32_t value) {
     if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), static_cast<size_t>(count));
 }
 
-// One colour over a run of pixels, two bytes of a pixel at a time: whatever the byte order,
-// every colour byte is blended the same way (rounded like Div255), then made opaque.
-void BlendRun(const PixelTarget& t, uint32_t* pixels, int count, Color32 color) {
-    const uint32_t a = color.a, ia = 255 - a, src = t.Pack(color);
-    const uint32_t srcLow = (src & 0x00ff00ffu) * a, srcHigh = ((src >> 8) & 0x00ff00ffu) * a;
-    auto lanes = [](uint32_t x) {
-        x += 0x00800080u;
-        return ((x + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    };
-    for (int i = 0; i < count; ++i) {
-        uint32_t d = pixels[i];
-        uint32_t low = lanes((d & 0x00ff00ffu) * ia + srcLow), high = lanes(((d >> 8) & 0x00ff00ffu) * ia + srcHigh);
-        pixels[i] = low | high << 8 | t.opaque;
-    }
-}
-
-void DrawFlat(const PixelTarget& t, const Bounds& b, const Vertex* const sorted[3], Color32 color) {
-    uint32_t packed = t.Pack(color);
+void DrawFlat(const PixelTarget& t, const Layout& l, const Bounds& b, const Vertex* const sorted[3], Color32 color) {
+    const uint32_t packed = t.Pack(color), a = color.a;
     ForEachSpan(sorted, b, [&](int y, int x0, int x1) {
-        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch + x0;
-        if (color.a == 255) Fill32(row, x1 - x0, packed);
-        else BlendRun(t, row, x1 - x0, color);
+        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitch;
+        if (a == 255) Fill32(row + x0, x1 - x0, packed);
+        else
+            for (int x = x0; x < x1; ++x) row[x] = Blend(l, row[x], packed, a);
     });
 }
 
@@ -274,7 +278,7 @@ std::optional<Color32> FlatTexel(const Sampler& texture, std::array<const Vertex
     return first;
 }
 
-void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vertex& bv, const Vertex& c,
+void Triangle(const PixelTarget& t, const Layout& l, const Bounds& b, const Vertex& a, const Vertex& bv, const Vertex& c,
               const Sampler* texture) {
     const Vertex* v[3] = {&a, &bv, &c};
     for (const Vertex* p : v)
@@ -282,20 +286,26 @@ void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vert
     std::sort(v, v + 3, [](const Vertex* l, const Vertex* r) { return l->y < r->y || (l->y == r->y && l->x < r->x); });
     Setup s{{v[0], v[1], v[2]}, (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y)};
     if (std::fabs(s.area) < 1e-6f) return;
-    bool uniform = a.color == bv.color && a.color == c.color;
+    const bool uniform = a.color == bv.color && a.color == c.color;
 
     if (!texture && uniform) {
-        if (a.color.a) DrawFlat(t, b, v, a.color);
+        if (a.color.a) DrawFlat(t, l, b, v, a.color);
         return;
     }
 
-    Planes planes;
-    planes.r = s.Of(v[0]->color.r, v[1]->color.r, v[2]->color.r);
-    planes.g = s.Of(v[0]->color.g, v[1]->color.g, v[2]->color.g);
-    planes.b = s.Of(v[0]->color.b, v[1]->color.b, v[2]->color.b);
+    Brush brush{l, {}, texture, Tint(a.color, l), a.color == Color32{}, t.Pack(a.color)};
+    Planes& planes = brush.planes;
     planes.a = s.Of(v[0]->color.a, v[1]->color.a, v[2]->color.a);
+    auto sameColour = [](const Vertex& p, const Vertex& q) { return p.color.r == q.color.r && p.color.g == q.color.g && p.color.b == q.color.b; };
+    const bool oneColour = sameColour(a, bv) && sameColour(a, c);
+    if (!oneColour || texture) {
+        planes.r = s.Of(v[0]->color.r, v[1]->color.r, v[2]->color.r);
+        planes.g = s.Of(v[0]->color.g, v[1]->color.g, v[2]->color.g);
+        planes.b = s.Of(v[0]->color.b, v[1]->color.b, v[2]->color.b);
+    }
     if (!texture) {
-        ForEachSpan(v, b, [&](int y, int x0, int x1) { Span<Fill::Colour>(t, planes, nullptr, a.color, y, x0, x1); });
+        if (oneColour) ForEachSpan(v, b, [&](int y, int x0, int x1) { Span<Fill::Alpha>(t, brush, y, x0, x1); });
+        else ForEachSpan(v, b, [&](int y, int x0, int x1) { Span<Fill::Colour>(t, brush, y, x0, x1); });
         return;
     }
     float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
@@ -306,7 +316,7 @@ void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vert
         if (auto flat = FlatTexel(*texture, {v[0], v[1], v[2]}, std::fabs(s.area) / 2)) {
             Color32 c = {static_cast<uint8_t>(Div255(flat->r * a.color.r)), static_cast<uint8_t>(Div255(flat->g * a.color.g)),
                          static_cast<uint8_t>(Div255(flat->b * a.color.b)), static_cast<uint8_t>(Div255(flat->a * a.color.a))};
-            if (c.a) DrawFlat(t, b, v, c);
+            if (c.a) DrawFlat(t, l, b, v, c);
             return;
         }
     }
@@ -317,10 +327,10 @@ void Triangle(const PixelTarget& t, const Bounds& b, const Vertex& a, const Vert
     Fill fill = oneToOne ? (uniform ? Fill::TexelTinted : Fill::TexelShaded) : (uniform ? Fill::FilteredTinted : Fill::FilteredShaded);
     ForEachSpan(v, b, [&](int y, int x0, int x1) {
         switch (fill) {
-            case Fill::TexelTinted: Span<Fill::TexelTinted>(t, planes, texture, a.color, y, x0, x1); break;
-            case Fill::TexelShaded: Span<Fill::TexelShaded>(t, planes, texture, a.color, y, x0, x1); break;
-            case Fill::FilteredTinted: Span<Fill::FilteredTinted>(t, planes, texture, a.color, y, x0, x1); break;
-            default: Span<Fill::FilteredShaded>(t, planes, texture, a.color, y, x0, x1); break;
+            case Fill::TexelTinted: Span<Fill::TexelTinted>(t, brush, y, x0, x1); break;
+            case Fill::TexelShaded: Span<Fill::TexelShaded>(t, brush, y, x0, x1); break;
+            case Fill::FilteredTinted: Span<Fill::FilteredTinted>(t, brush, y, x0, x1); break;
+            default: Span<Fill::FilteredShaded>(t, brush, y, x0, x1); break;
         }
     });
 }
@@ -355,10 +365,11 @@ void DrawTriangles(const PixelTarget& target, int originX, int originY, ClipRect
     Bounds b{std::max(0, clip.x), std::max(0, clip.y), std::min(target.width, clip.x + clip.width),
              std::min(target.height, clip.y + clip.height)};
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const Layout layout(target);
     Sampler sampler;
     if (texture) {
         if (texture->Width() <= 0 || texture->Height() <= 0 || !texture->HasPixels()) return;  // all clear
-        sampler = {texture->Pixels().data(), texture->Width(), texture->Height()};
+        sampler = {texture->Pixels().data(), texture->PremultipliedWords(layout.shifts), texture->Width(), texture->Height()};
     }
     auto place = [&](const Vertex& v) {
         Vertex p = v;
@@ -371,7 +382,7 @@ void DrawTriangles(const PixelTarget& target, int originX, int originY, ClipRect
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const Vertex &p0 = vertices[indices[i]], &p1 = vertices[indices[i + 1]], &p2 = vertices[indices[i + 2]];
         if ((p0.y < top && p1.y < top && p2.y < top) || (p0.y > bottom && p1.y > bottom && p2.y > bottom)) continue;
-        Triangle(target, b, place(p0), place(p1), place(p2), texture ? &sampler : nullptr);
+        Triangle(target, layout, b, place(p0), place(p1), place(p2), texture ? &sampler : nullptr);
     }
 }
 

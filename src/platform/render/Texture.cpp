@@ -13,11 +13,18 @@ Color32 Color32::From(engine::Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
+namespace {
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 Texture::Texture(int width, int height, std::string name)
-    : width_(width), height_(height), name_(std::move(name)) {}
+    : width_(width), height_(height), serial_(NextSerial()), name_(std::move(name)) {}
 
 Texture::Texture(int width, int height, std::string name, Paint paint)
-    : width_(width), height_(height), name_(std::move(name)), paint_(std::move(paint)), painted_(!paint_) {}
+    : width_(width), height_(height), serial_(NextSerial()), name_(std::move(name)), paint_(std::move(paint)), painted_(!paint_) {}
 
 Texture::~Texture() { ReleaseUpload(upload_); }
 
@@ -95,21 +102,59 @@ void PaintAhead(std::vector<std::shared_ptr<Texture>> textures) {
     worker.Add(std::move(textures));
 }
 
+namespace {
+
+// The smallest rectangle holding both (an empty one adds nothing).
+PixelRect Union(PixelRect a, PixelRect b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+inline uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+}  // namespace
+
 std::vector<Color32>& Texture::EditPixels(PixelRect changed) {
     PaintNow();
     ++version_;
     const int x0 = std::max(0, changed.x), y0 = std::max(0, changed.y);
     const int x1 = std::min(width_, changed.x + changed.width), y1 = std::min(height_, changed.y + changed.height);
     if (x1 > x0 && y1 > y0) {
-        if (!changed_.Empty()) {
-            const int ux0 = std::min(x0, changed_.x), uy0 = std::min(y0, changed_.y);
-            const int ux1 = std::max(x1, changed_.x + changed_.width), uy1 = std::max(y1, changed_.y + changed_.height);
-            changed_ = {ux0, uy0, ux1 - ux0, uy1 - uy0};
-        } else {
-            changed_ = {x0, y0, x1 - x0, y1 - y0};
-        }
+        changed_ = Union(changed_, {x0, y0, x1 - x0, y1 - y0});
+        wordsChanged_ = Union(wordsChanged_, {x0, y0, x1 - x0, y1 - y0});
     }
     return Storage();
+}
+
+const uint32_t* Texture::PremultipliedWords(const std::array<int, 4>& shifts) const {
+    const std::vector<Color32>& pixels = Storage();
+    std::lock_guard lock(wordsMutex_);
+    PixelRect stale = wordsChanged_;
+    if (words_.empty()) {
+        words_.assign(pixels.size(), 0);  // as clear as the pixels that were never edited
+        wordShifts_ = shifts;
+    } else if (shifts != wordShifts_) {
+        wordShifts_ = shifts;
+        stale = {0, 0, width_, height_};
+    } else if (wordsVersion_ == version_) {
+        return words_.data();
+    }
+    for (int y = stale.y; y < stale.y + stale.height; ++y)
+        for (int x = stale.x; x < stale.x + stale.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * width_ + x;
+            const Color32 c = pixels[i];
+            words_[i] = Div255(c.r * c.a) << shifts[0] | Div255(c.g * c.a) << shifts[1] | Div255(c.b * c.a) << shifts[2] |
+                        uint32_t{c.a} << shifts[3];
+        }
+    wordsChanged_ = {};
+    wordsVersion_ = version_;
+    return words_.data();
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, float pixelsPerUnit, engine::Vector2 pivot) {

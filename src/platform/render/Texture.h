@@ -6,6 +6,7 @@
 // others wait for it), so art nobody draws is never painted. Sprites are regions of a texture
 // with a pivot, a border for nine-slicing and a pixels-per-unit scale.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::string& Name() const { return name_; }
+    // Unique to this texture for the life of the process (its address may be reused).
+    uint64_t Serial() const { return serial_; }
     // Straight (not premultiplied) RGBA, row by row from the top; all clear until painted. The
     // pixels take memory from their first use on (a headless run that paints nothing has none).
     const std::vector<Color32>& Pixels() const { return Storage(); }
@@ -80,6 +83,11 @@ public:
     // True once no paint is pending (painted, or never lazy).
     bool Painted() const { return painted_.load(std::memory_order_acquire); }
 
+    // The pixels premultiplied by their alpha, one word each with red, green, blue and alpha at
+    // the bit shifts `shifts`, for drawing in software. Made on first use and brought up to date
+    // where the pixels were edited since; any thread, but not while the pixels are being edited.
+    const uint32_t* PremultipliedWords(const std::array<int, 4>& shifts) const;
+
     // The renderer's copy, kept by the back end that made it.
     struct Upload {
         uint64_t backend = 0;
@@ -98,10 +106,16 @@ private:
     void RunPaint() const;
 
     int width_, height_;
+    uint64_t serial_;
     std::string name_;
     mutable std::vector<Color32> pixels_;
     mutable uint64_t version_ = 1;
     mutable PixelRect changed_;
+    mutable PixelRect wordsChanged_;  // edited since the premultiplied words were last brought up to date
+    mutable std::vector<uint32_t> words_;
+    mutable std::array<int, 4> wordShifts_{};
+    mutable uint64_t wordsVersion_ = 0;
+    mutable std::mutex wordsMutex_;
     mutable Upload upload_;
     mutable Paint paint_;
     mutable std::atomic<bool> painted_{true};

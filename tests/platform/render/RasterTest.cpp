@@ -13,10 +13,15 @@ namespace {
 struct Picture {
     int width, height;
     std::vector<uint32_t> pixels;
-    Picture(int w, int h, Color32 fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h) {
+    bool blueFirst = false;  // blue in the lowest byte and no alpha, like a window's surface
+    Picture(int w, int h, Color32 fill, bool blueLow = false)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h), blueFirst(blueLow) {
         FillRect(Target(), {0, 0, w, h}, fill);
     }
-    PixelTarget Target() { return {pixels.data(), width, height, width, 0, 8, 16, 0xff000000u}; }
+    PixelTarget Target() {
+        if (blueFirst) return {pixels.data(), width, height, width, 16, 8, 0, 0};
+        return {pixels.data(), width, height, width, 0, 8, 16, 0xff000000u};
+    }
     Color32 At(int x, int y) { return Target().Unpack(pixels[static_cast<size_t>(y) * width + x]); }
     void Draw(const std::vector<Vertex>& v, const std::vector<int>& indices, const Texture* texture = nullptr,
               ClipRect clip = {0, 0, 1 << 20, 1 << 20}, int originX = 0, int originY = 0) {
@@ -94,7 +99,7 @@ TEST(Raster, TexturesCopyAtTheirOwnSizeAndFilterWithoutDarkFringes) {
             if (x == 2 && y == 2) expected = {10, 20, 30, 255};
             EXPECT_EQ(copy.At(x, y), expected) << x << "," << y;
         }
-    texels[0] = {0, 0, 0, 0};
+    texture.EditPixels()[0] = {0, 0, 0, 0};
     Picture magnified(64, 64, {255, 255, 255, 255});
     magnified.Draw(quad(0, 0, 64), {0, 1, 2, 0, 2, 3}, &texture);
     for (int y = 0; y < 64; ++y)
@@ -116,13 +121,55 @@ TEST(Raster, TexturesCopyAtTheirOwnSizeAndFilterWithoutDarkFringes) {
         EXPECT_GE(blend.At(x, 0).b, blend.At(x - 1, 0).b) << x;
     }
     // A flat picture stretched and tinted half transparent: the texel times the tint everywhere.
-    std::fill(texels.begin(), texels.end(), Color32{200, 100, 50, 255});
+    std::fill(texture.EditPixels().begin(), texture.EditPixels().end(), Color32{200, 100, 50, 255});
     std::vector<Vertex> tinted = quad(0, 0, 64);
     for (Vertex& v : tinted) v.color = {255, 255, 255, 128};
     Picture flat(64, 64, kBlack);
     flat.Draw(tinted, {0, 1, 2, 0, 2, 3}, &texture);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) EXPECT_EQ(flat.At(x, y), (Color32{100, 50, 25, 255})) << x << "," << y;
+}
+
+// The same picture drawn into either byte order comes out the same, filtered, tinted and copied
+// texel for texel; an edit after a draw shows in the next one.
+TEST(Raster, TexturesDrawAlikeInEitherByteOrderAndShowLaterEdits) {
+    Texture texture(8, 8);
+    auto& texels = texture.EditPixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels[static_cast<size_t>(y) * 8 + x] = {static_cast<uint8_t>(x * 36), static_cast<uint8_t>(y * 36),
+                                                      static_cast<uint8_t>(200 - x * 20), static_cast<uint8_t>(y * 36 + x * 3)};
+    auto quad = [](float x0, float y0, float side, Color32 tint) {
+        return std::vector<Vertex>{{x0, y0, tint, 0, 0}, {x0 + side, y0, tint, 1, 0},
+                                   {x0 + side, y0 + side, tint, 1, 1}, {x0, y0 + side, tint, 0, 1}};
+    };
+    const Color32 grey{90, 90, 90, 255};
+    auto draw = [&](bool blueLow) {
+        Picture picture(40, 40, grey, blueLow);
+        picture.Draw(quad(0, 0, 8, Color32{}), {0, 1, 2, 0, 2, 3}, &texture);
+        picture.Draw(quad(8, 0, 32, Color32{255, 128, 40, 160}), {0, 1, 2, 0, 2, 3}, &texture);
+        return picture;
+    };
+    Picture rgb = draw(false), bgr = draw(true);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(rgb.At(x, y), bgr.At(x, y)) << x << "," << y;
+    // Texel for texel, a texel of alpha a over grey: c * a + 90 * (1 - a).
+    for (auto [x, y] : {std::pair{1, 7}, {6, 3}, {7, 7}}) {
+        const Color32 t = texels[static_cast<size_t>(y) * 8 + x];
+        EXPECT_NEAR(rgb.At(x, y).r, (t.r * t.a + 90 * (255 - t.a)) / 255.0, 1.5) << x << "," << y;
+        EXPECT_NEAR(rgb.At(x, y).b, (t.b * t.a + 90 * (255 - t.a)) / 255.0, 1.5) << x << "," << y;
+    }
+
+    const Color32 green{0, 255, 0, 255};
+    auto& corner = texture.EditPixels({2, 2, 2, 2});
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) corner[static_cast<size_t>(y) * 8 + x] = green;
+    Picture after = draw(true);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool edited = x >= 2 && x < 4 && y >= 2 && y < 4;
+            EXPECT_EQ(after.At(x, y), edited ? green : rgb.At(x, y)) << x << "," << y;
+        }
 }
 
 }  // namespace
