@@ -1,7 +1,6 @@
 #include "Store.h"
 
 #include <chrono>
-#include <climits>
 #include <future>
 
 #include "platform/engine/Files.h"
@@ -80,11 +79,20 @@ namespace {
 constexpr int kLogFramesStep = 1024;
 constexpr int kLogFramesBound = 8192;
 constexpr int kLogFramesLimit = 12288;
-constexpr std::int64_t kLogBytesBound = 16 * 1024 * 1024;
+// A log that started over keeps its file up to this size, so that commits overwrite pages the
+// system already holds rather than growing the file again.
+constexpr std::int64_t kLogBytesKept = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
-// A caller that commits takes the batches that come meanwhile, up to this many, before it hands
-// the rest to the committer: a batch takes less time than waking a thread.
-constexpr int kBatchesInline = 8;
+// How long a caller waits for its report's commit before leaving it to the committing thread,
+// and how many rounds of that it spins before it yields.
+constexpr std::chrono::microseconds kCommitWait{300};
+constexpr int kSpinRounds = 64;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS reports (
@@ -201,11 +209,10 @@ void Store::OpenOrReplace() {
                 char* error = nullptr;
                 // WAL with NORMAL sync: a commit is in the log before it returns, so a killed
                 // process loses nothing it acknowledged.
-                // Checkpoints are the checkpoint thread's; a log that started over is cut back
-                // to its bound.
+                // Checkpoints are the checkpoint thread's.
                 std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
                                     "PRAGMA journal_size_limit=" +
-                                    std::to_string(kLogBytesBound) + ";";
+                                    std::to_string(kLogBytesKept) + ";";
                 if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK &&
                     sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK) {
                     sqlite3_wal_hook(db_, &Store::LogGrew, this);  // after the pragma, which sets its own
@@ -349,14 +356,27 @@ std::int64_t Store::AddReport(const ReportRow& report, bool* repeated) {
 }
 
 void Store::AddReportThen(ReportRow report, ReportDone done) {
+    auto ticket = std::make_shared<Ticket>();
+    ticket->done = std::move(done);
     {
         std::lock_guard lock(queueMutex_);
         if (closing_) throw StoreError("the database is closing");
-        pending_.push_back({std::move(report), std::move(done)});
+        pending_.push_back({std::move(report), ticket});
     }
-    // Nothing being committed: this thread commits at once, with no hand-off. Otherwise the
-    // thread committing finds the report once its commit ends.
-    if (CommitWaiting(kBatchesInline, false)) queueWake_.notify_one();
+    auto tell = [&ticket] { ticket->done(ticket->id, ticket->repeated, ticket->error); };
+    // The caller commits what waits whenever no one else is committing, and otherwise waits a
+    // moment for the commit that takes its report, so that it is told on its own thread with no
+    // thread woken. Past the wait it leaves the report to whoever commits it.
+    auto until = std::chrono::steady_clock::now() + kCommitWait;
+    for (int round = 0;; ++round) {
+        if (ticket->state.load(std::memory_order_acquire) == Ticket::kCommitted) return tell();
+        if (CommitWaiting(false)) continue;
+        if (std::chrono::steady_clock::now() >= until) break;
+        if (round < kSpinRounds) Pause();
+        else std::this_thread::yield();
+    }
+    if (ticket->state.exchange(Ticket::kLeft, std::memory_order_acq_rel) == Ticket::kCommitted) return tell();
+    queueWake_.notify_one();
 }
 
 void Store::CommitLoop() {
@@ -365,29 +385,30 @@ void Store::CommitLoop() {
         queueWake_.wait(lock, [this] { return !pending_.empty() || closing_; });
         if (pending_.empty()) return;
         lock.unlock();
-        CommitWaiting(INT_MAX, true);
+        CommitWaiting(true);
         lock.lock();
     }
 }
 
-bool Store::CommitWaiting(int batches, bool wait) {
+bool Store::CommitWaiting(bool wait) {
+    std::unique_lock committing(commitMutex_, std::defer_lock);
+    if (wait) committing.lock();
+    else if (!committing.try_lock()) return false;
     std::vector<PendingReport> batch;
-    for (int i = 0; i < batches; ++i) {
-        std::unique_lock committing(commitMutex_, std::defer_lock);
-        if (wait) committing.lock();
-        else if (!committing.try_lock()) return false;  // its holder takes what waits
-        {
-            std::lock_guard lock(queueMutex_);
-            if (pending_.empty()) return false;
-            batch.swap(pending_);
-        }
-        std::exception_ptr error = CommitReports(batch);
-        committing.unlock();  // the next batch commits while these callers are told
-        for (auto& p : batch) p.done(p.id, p.repeated, error);
-        batch.clear();
+    {
+        std::lock_guard lock(queueMutex_);
+        if (pending_.empty()) return false;
+        batch.swap(pending_);
     }
-    std::lock_guard lock(queueMutex_);
-    return !pending_.empty();
+    std::exception_ptr error = CommitReports(batch);
+    committing.unlock();  // the next batch commits while these callers are told
+    for (auto& p : batch) {
+        Ticket& t = *p.ticket;
+        t.error = error;
+        if (t.state.exchange(Ticket::kCommitted, std::memory_order_acq_rel) == Ticket::kLeft)
+            t.done(t.id, t.repeated, t.error);
+    }
+    return true;
 }
 
 std::exception_ptr Store::CommitReports(std::vector<PendingReport>& batch) {
@@ -406,16 +427,16 @@ std::exception_ptr Store::CommitReports(std::vector<PendingReport>& batch) {
             // A resent report (the same validation id) is acknowledged with the one already kept.
             if (r.accepted && !r.eventValidationId.empty()) {
                 held.Bind(1, r.eventValidationId);
-                if (held.Step()) p.id = held.Int(0), p.repeated = true;
+                if (held.Step()) p.ticket->id = held.Int(0), p.ticket->repeated = true;
                 held.Reset();
-                if (p.repeated) continue;
+                if (p.ticket->repeated) continue;
             }
             s.Bind(1, r.receivedMs).Bind(2, std::int64_t{r.accepted}).Bind(3, r.reason).BindBlob(4, r.body).Bind(5, r.plain);
             s.Bind(6, r.eventValidationId).Bind(7, r.userKeyId).Bind(8, r.deviceKeyId).Bind(9, r.eventType);
             s.Bind(10, r.country).Bind(11, r.eventValue).Bind(12, r.revenue).Bind(13, std::int64_t{r.isVpn});
             s.Bind(14, std::int64_t{r.isCheat});
             s.Run();
-            p.id = sqlite3_last_insert_rowid(db_);
+            p.ticket->id = sqlite3_last_insert_rowid(db_);
         }
         tx.Commit();
         return nullptr;

@@ -130,18 +130,26 @@ private:
     void OpenOrReplace();
     void Exec(const char* sql);
     Statement& Prepared(const char* sql);
-    struct PendingReport {
-        ReportRow row;
+    // One report's way through the commit: who tells its caller depends on whether the caller
+    // still waits for it when its transaction has committed.
+    struct Ticket {
+        enum State { kWaiting, kCommitted, kLeft };
+        std::atomic<int> state{kWaiting};
         ReportDone done;
         std::int64_t id = 0;
         bool repeated = false;
+        std::exception_ptr error;
     };
-    // Commits up to `batches` batches of the reports waiting, each with commitMutex_ held
-    // (waiting for it, or leaving the rest to the thread holding it); their callers are told
-    // once it is let go. True when reports are left waiting.
-    bool CommitWaiting(int batches, bool wait);
+    struct PendingReport {
+        ReportRow row;
+        std::shared_ptr<Ticket> ticket;
+    };
+    // Commits every report waiting in one transaction, with commitMutex_ held (waiting for it,
+    // or not at all when another thread holds it); their callers are told once it is let go.
+    // True when it committed a batch.
+    bool CommitWaiting(bool wait);
     std::exception_ptr CommitReports(std::vector<PendingReport>& batch);
-    // Takes the reports that no caller committed, for as long as they keep coming.
+    // Takes the reports whose callers stopped waiting for them.
     void CommitLoop();
 
     std::filesystem::path file_;

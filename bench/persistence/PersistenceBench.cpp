@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "persistence/Encryption.h"
 #include "persistence/StoredAsset.h"
@@ -45,6 +47,50 @@ void BM_SaveUntilOnDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveUntilOnDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The wait at quit: `n` saved objects each have a change waiting, and everything must be on disk
+// before the game ends. Real time, a disk shared with whatever else runs.
+void BM_QuitWithSavesWaiting(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    std::vector<Norra::Toolbox::TestSavedObjectSO*> assets;
+    for (int i = 0; i < state.range(0); ++i) {
+        assets.push_back(engine::Assets::Create<Norra::Toolbox::TestSavedObjectSO>("Test" + std::to_string(i) + "ObjectSO"));
+        assets.back()->Init();
+    }
+    run.GetWorld().FlushWrites();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto* asset : assets) asset->SaveManual();
+        state.ResumeTiming();
+        run.GetWorld().FlushWrites();
+    }
+}
+BENCHMARK(BM_QuitWithSavesWaiting)->Arg(1)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `files` save-sized files replaced one after another (each written, synced, put in place and its
+// folder synced), against the same files in one pass (Files::WriteAllTextAtomic of a span): the
+// writer's pass at quit.
+void BM_ReplaceFiles(benchmark::State& state) {
+    engine::HeadlessRunner run;
+    const std::string text(64, 'x');
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < state.range(0); ++i) paths.push_back(run.DataDir() / ("file" + std::to_string(i) + ".zub"));
+    const bool onePass = state.range(1) != 0;
+    for (auto _ : state) {
+        if (onePass) {
+            std::vector<engine::Files::AtomicWrite> files;
+            for (const auto& path : paths) files.emplace_back(path, text);
+            engine::Files::WriteAllTextAtomic(files);
+        } else {
+            for (const auto& path : paths) engine::Files::WriteAllTextAtomic(path, text);
+        }
+    }
+}
+BENCHMARK(BM_ReplaceFiles)
+    ->ArgsProduct({{8, 20}, {0, 1}})
+    ->ArgNames({"files", "one_pass"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same replacement of a file of the same size, with no encryption.
 void BM_AtomicReplaceSameSize(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // The text cipher of saved objects: ASCII text to one line of Base64 and back. A fixed salt and
 // vector make equal texts under one password give equal files.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ public:
 
     // Characters above 127 are written as '?'.
     static std::string Encrypt(std::string_view value, std::string_view password);
+    // Encrypt's text, made when the function is called, on any thread: the settings are read now.
+    static std::function<std::string()> EncryptLater(std::string value, std::string password);
     // The decrypted bytes decoded as UTF-8 (a stray byte becomes U+FFFD), or the empty text when
     // the cipher fails (wrong password, damaged data, bad padding); text that is not Base64
     // throws crypto::Base64Error.

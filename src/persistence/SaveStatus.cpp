@@ -1,5 +1,6 @@
 #include "persistence/SaveStatus.h"
 
+#include <exception>
 #include <vector>
 
 #include "platform/engine/FileWriter.h"
@@ -23,40 +24,57 @@ void SaveStatus::Saved(const std::string& file, Serial serial) {
     if (failing_.empty()) engine::Log::Always(engine::LogLevel::Info, "[SaveLoadManager] Progress is being saved again");
 }
 
-void SaveStatus::Failed(const std::string& file, std::string_view why, std::optional<std::string> text, Serial serial) {
+void SaveStatus::Failed(const std::string& file, std::string_view why, engine::FileWriter::Make again, Serial serial) {
+    auto kept = again ? std::make_shared<const engine::FileWriter::Make>(std::move(again)) : nullptr;
+    Fail(file, why, std::move(kept), serial);
+}
+
+void SaveStatus::Fail(const std::string& file, std::string_view why, std::shared_ptr<const engine::FileWriter::Make> again,
+                      Serial serial) {
     serial = Resolve(serial);
     if (Outdated(file, serial)) return;
     std::string line = "[SaveLoadManager] Progress can't be saved: " + file + " " + std::string(why);
     if (failing_.empty()) engine::Log::Always(engine::LogLevel::Warning, line);
     else engine::Log::Warning(line);
-    failing_[file] = Failure{std::move(text), serial};
+    failing_[file] = Failure{std::move(again), serial};
 }
 
-void SaveStatus::Write(const std::string& file, std::string text, bool unlessPending) {
+void SaveStatus::Write(const std::string& file, engine::FileWriter::Make make, bool unlessPending) {
+    Write(file, std::make_shared<const engine::FileWriter::Make>(std::move(make)), unlessPending);
+}
+
+void SaveStatus::Write(const std::string& file, std::shared_ptr<const engine::FileWriter::Make> make, bool unlessPending) {
     engine::FileWriter* writer = engine::FileWriter::Current();
     if (!writer) {
         std::string why;
-        if (engine::Files::WriteAllTextAtomic(file, text, &why)) Saved(file);
-        else Failed(file, "cannot be written: " + why, std::move(text));
+        bool ok = false;
+        try {
+            ok = engine::Files::WriteAllTextAtomic(file, (*make)(), &why);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        if (ok) Saved(file);
+        else Fail(file, "cannot be written: " + why, std::move(make), kNow);
         return;
     }
     Serial serial = HandOver();
-    auto done = [file, serial, text](bool ok, const std::string& why) {
+    auto done = [file, serial, make](bool ok, const std::string& why) {
         SaveStatus& status = Current();
         if (ok) status.Saved(file, serial);
-        else status.Failed(file, "cannot be written: " + why, text, serial);
+        else status.Fail(file, "cannot be written: " + why, make, serial);
     };
-    if (unlessPending) writer->WriteUnlessPending(file, std::move(text), std::move(done));
-    else writer->Write(file, std::move(text), std::move(done));
+    engine::FileWriter::Make bytes = [make] { return (*make)(); };
+    if (unlessPending) writer->WriteUnlessPending(file, std::move(bytes), std::move(done));
+    else writer->Write(file, std::move(bytes), std::move(done));
 }
 
 void SaveStatus::Retry() {
-    std::vector<std::pair<std::string, std::string>> again;
+    std::vector<std::pair<std::string, std::shared_ptr<const engine::FileWriter::Make>>> again;
     for (const auto& [file, failure] : failing_)
-        if (failure.text) again.emplace_back(file, *failure.text);
-    for (auto& [file, text] : again) {
+        if (failure.again) again.emplace_back(file, failure.again);
+    for (auto& [file, make] : again) {
         if (!failing_.count(file)) continue;  // written meanwhile, where there is no writer
-        Write(file, std::move(text), true);
+        Write(file, std::move(make), true);
     }
 }
 

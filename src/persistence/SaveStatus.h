@@ -9,11 +9,12 @@
 // that arrives after a later failure of the same file was told does not overrule it.
 
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/FileWriter.h"
 
 namespace Norra::Toolbox {
 
@@ -29,24 +30,28 @@ public:
     Serial HandOver() { return ++serial_; }
 
     void Saved(const std::string& file, Serial serial = kNow);
-    // `text` is what the file should hold, to be written again later; none when it must not be.
-    void Failed(const std::string& file, std::string_view why, std::optional<std::string> text = std::nullopt,
-                Serial serial = kNow);
+    // `again` makes what the file should hold, to be written again later; empty when it must not be.
+    void Failed(const std::string& file, std::string_view why, engine::FileWriter::Make again = {}, Serial serial = kNow);
 
     // The file was deleted on purpose: nothing of it is pending any more.
     void Forget(const std::string& file) { failing_.erase(file); }
 
     bool Failing() const { return !failing_.empty(); }
 
-    // Hands `text` to the writer (or writes it at once where none runs) and reports the outcome.
-    // With `unlessPending`, nothing happens while newer bytes of the file are on their way.
-    void Write(const std::string& file, std::string text, bool unlessPending = false);
+    // Hands the text that `make` makes to the writer, which makes it on its thread (or writes it
+    // at once where none runs), and reports the outcome. With `unlessPending`, nothing happens
+    // while newer bytes of the file are on their way.
+    void Write(const std::string& file, engine::FileWriter::Make make, bool unlessPending = false);
 
 private:
     struct Failure {
-        std::optional<std::string> text;
+        std::shared_ptr<const engine::FileWriter::Make> again;  // null: not to be written again
         Serial serial;
     };
+
+    void Write(const std::string& file, std::shared_ptr<const engine::FileWriter::Make> make, bool unlessPending);
+    void Fail(const std::string& file, std::string_view why, std::shared_ptr<const engine::FileWriter::Make> again,
+              Serial serial);
 
     void Retry();
     Serial Resolve(Serial serial) { return serial == kNow ? HandOver() : serial; }

@@ -83,7 +83,7 @@ void SavedObjectFile::WriteJson(std::string json) {
         SaveStatus::Current().Failed(_filePath, "is not written: it could not be read at start (" + _unreadable + ")");
         return;
     }
-    SaveStatus::Current().Write(_filePath, Cryptography::Encrypt(_jsonString, K()));
+    SaveStatus::Current().Write(_filePath, Cryptography::EncryptLater(_jsonString, K()));  // encrypted on the writer thread
 }
 
 void SavedObjectFile::RefuseRecord(const records::JsonError& error) {

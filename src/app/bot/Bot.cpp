@@ -83,12 +83,9 @@ void Bot::CountRun() {
 void Bot::PressFirst(input::InputSystem& input, std::initializer_list<std::string_view> buttons) {
     const double now = engine::Time::RealtimeSinceStartupAsDouble();
     if (pressedAt_ >= 0 && now - pressedAt_ < kPressEvery) return;
-    for (std::string_view button : buttons) {
-        if (auto point = input.LocateButton(button)) {
-            input::PushTap(input, *point);
-            pressedAt_ = now;
-            return;
-        }
+    if (auto found = input.LocateFirstButton({buttons.begin(), buttons.size()})) {
+        input::PushTap(input, found->point);
+        pressedAt_ = now;
     }
 }
 

@@ -23,10 +23,12 @@ constexpr float kMargin = 0.05f;    // kept from every hazard, for what the look
 constexpr float kTapSpeeds[] = {0.3f, 1.0f};
 constexpr float kBetweenChecks = 0.08f;  // how far the ball and a segment may close in a step
 constexpr float kClearance = 0.25f;  // a hover keeps this far above the bottom of its zone
-constexpr long long kSweepEvery = 3;  // frames between two measures of what a segment sweeps
+constexpr long long kSweepEvery = 9;  // frames between two measures of what a segment sweeps
+constexpr long long kSeenWithin = 15;  // frames over which a segment's motion is still measured
 constexpr float kSightBelow = 3.5f;  // how far below and above the ball the pilot looks for items
 constexpr float kSightAbove = 6;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int kJudgeEvery = 6;  // physics steps between two judgements while a plan is clear
 
 // Physics steps that this frame runs before its Update reads a tap.
 int StepsThisFrame() {
@@ -58,27 +60,72 @@ void WorldPoints(const HazardShape& shape, const Affine2D& world, std::vector<Ve
 }  // namespace
 
 void Pilot::Reset() {
+    committed_.reset();
     items_.clear();
     tracked_.clear();
     liveCount_ = 0;
 }
 
 bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
+    const long long frame = engine::Time::FrameCount();
+    const int steps = StepsThisFrame();
+    if (frame != lastCall_ + 1) committed_.reset();  // frames went by unseen: judge afresh
+    stepsSinceJudged_ += lastSteps_;
+    const bool sameStep = steps == 0 && frame == lastCall_ + 1;
+    lastCall_ = frame;
+    lastSteps_ = steps;
+    // With no physics step in this frame, a tap now moves the ball just as one in the last frame
+    // would have: that frame's decision holds.
+    if (sameStep) return false;
+    // The step a tap now acts on, counted from the last judgement, and the ball just before it.
+    const int step = stepsSinceJudged_ + steps + 1;
+    highest_ = std::max(highest_, ball.move->transform().Position().y);
+    if (committed_ && step - committedAt_ < kJudgeEvery && step <= committed_->horizon) {
+        Path path = Start(ball);
+        path.highest = highest_;
+        for (int i = 0; i < steps; ++i) StepPath(ball, path, false, kInfinity);
+        // Climb now when that is clear, with what the last judgement saw.
+        if (committed_->firstTap == 0 || committed_->firstTap > step) {
+            for (float tempo : kTapSpeeds) {
+                if (path.speed > tempo) continue;
+                const Plan climb = Climb(step, target_, tempo);
+                Path from = path;
+                from.arrived = from.highest >= climb.climbTo;
+                if (Follow(ball, climb, from, step, nullptr) > climb.horizon) {
+                    committed_ = climb;
+                    return true;
+                }
+            }
+        }
+        path.arrived = path.highest >= committed_->climbTo;
+        return Taps(*committed_, step, path);
+    }
+    const bool tap = Judge(ball, field);
+    stepsSinceJudged_ = 0;
+    committedAt_ = steps + 1;
+    highest_ = -kInfinity;
+    return tap;
+}
+
+// Weighs the plans from here and keeps the one it takes (none when nothing is clear, so that the
+// next step is weighed again).
+bool Pilot::Judge(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const gameplay::PlayerMove& move = *ball.move;
     leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
     See(ball, field);
-    // With no physics step in this frame, a tap now moves the ball just as one in the last frame
-    // would have: that frame's judgement holds.
-    const long long frame = engine::Time::FrameCount();
-    if (StepsThisFrame() == 0 && judgedFrame_ == frame - 1) return false;
-    judgedFrame_ = frame;
+    committed_.reset();
     const float y = move.transform().Position().y, speed = move.speed;
     const float floor = ball.camera->transform().Position().y + ball.killZoneTop + ball.radius + 2 * kMargin;
     const std::vector<Interval> zones = Zones(floor);
     const Where where = Locate(zones, y);
     const Interval* hold = where.here ? where.here : where.below;
     const Interval target = where.above;
+    target_ = target;
     const int now = StepsThisFrame() + 1;
+    auto take = [&](const Plan& plan) {
+        committed_ = plan;
+        return true;
+    };
 
     // Climb now, when the ball is slow enough for the tempo.
     int climbHit = 0;
@@ -87,7 +134,7 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
         const Plan climb = Climb(now, target, kTapSpeeds[tempo]);
         climbTried[tempo] = true;
         climbHit = std::max(climbHit, FirstHit(ball, climb));
-        return climbHit > climb.horizon;
+        return climbHit > climb.horizon && take(climb);
     };
     for (size_t tempo = 0; tempo < std::size(kTapSpeeds); ++tempo)
         if (speed <= kTapSpeeds[tempo] && tryClimb(tempo)) return true;
@@ -96,18 +143,18 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const bool hoverTap = hold && speed <= 0 && y <= HoverAt(*hold);
     const Plan stay{0, -kInfinity, 0, hold ? HoverAt(*hold) : -kInfinity, kMaxSteps};
     const int stayHit = FirstHit(ball, stay);
-    if (where.here && stayHit > stay.horizon) return hoverTap;
+    if (where.here && stayHit > stay.horizon) return take(stay) && hoverTap;
     // Climb a little later.
     int best = stayHit;
     for (int wait : kWaits) {
         for (float tempo : kTapSpeeds) {
             const Plan later = Climb(now + wait, target, tempo);
             const int hit = FirstHit(ball, later);
-            if (hit > later.horizon) return false;
+            if (hit > later.horizon) return !take(later);
             best = std::max(best, hit);
         }
     }
-    if (stayHit > stay.horizon) return hoverTap;
+    if (stayHit > stay.horizon) return take(stay) && hoverTap;
     // Nothing is clear: put the hit off as long as possible.
     for (size_t tempo = 0; tempo < std::size(kTapSpeeds); ++tempo)
         if (!climbTried[tempo] && tryClimb(tempo)) return true;
@@ -170,6 +217,7 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
     changers_.clear();
     danger_.clear();
     parentWorlds_.clear();
+    stepMotions_.clear();
     const long long frame = engine::Time::FrameCount();
     const float back = -engine::Time::FixedDeltaTime() / std::max(engine::Time::DeltaTime(), 1e-4f);
     const Vector2 at = ball.move->transform().Position();
@@ -190,13 +238,19 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
             engine::Collider2D* collider = hazard->collider.Get();
             if (!collider || !collider->IsActiveAndEnabled()) continue;
             const Affine2D world = WorldOf(*collider->Owner());
+            // Its motion since it was last seen, a few frames ago at most.
             Affine2D motion;
-            if (hazard->lastFrame == frame - 1) {
-                const Vector2 c = hazard->shape.boundsCenter;
-                if ((world.Apply(c) - hazard->lastWorld.Apply(c)).Magnitude() < kJump)
-                    motion = MotionBetween(hazard->lastWorld, world);
+            float share = 0;
+            const long long frames = frame - hazard->lastFrame;
+            const Vector2 center = world.Apply(hazard->shape.boundsCenter);
+            if (hazard->lastFrame >= 0 && frames >= 1 && frames <= kSeenWithin &&
+                (center - hazard->lastCenter).Magnitude() < kJump * static_cast<float>(frames)) {
+                motion = world * hazard->lastToLocal;
+                share = back / static_cast<float>(frames);
             }
-            hazard->lastWorld = world;
+            const Affine2D toLocalNow = world.Inverse();
+            hazard->lastCenter = center;
+            hazard->lastToLocal = toLocalNow;
             hazard->lastFrame = frame;
             if (hazard->itemY != itemY || frame - hazard->sweptFrame >= kSweepEvery) {
                 Sweep(*hazard, world, motion, itemY, at.x, reach);
@@ -205,9 +259,8 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
 
             // The heights it can reach while the look ahead lasts: what it sweeps, and its bounds
             // carried along a slide.
-            const Vector2 center = world.Apply(hazard->shape.boundsCenter);
             const bool turns = std::fabs(motion.b) > 1e-4f;
-            const float travel = turns ? 0.f : std::hypot(motion.tx, motion.ty) * static_cast<float>(kMaxSteps) * -back;
+            const float travel = turns ? 0.f : std::hypot(motion.tx, motion.ty) * static_cast<float>(kMaxSteps) * -share;
             const float extent = hazard->shape.boundsRadius * std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
             if (liveCount_ == live_.size()) live_.emplace_back();
             Live& live = live_[liveCount_++];
@@ -217,10 +270,10 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
                 live.band = {std::min(live.band.lo, s.lo + itemY), std::max(live.band.hi, s.hi + itemY)};
                 danger_.push_back({s.lo + itemY, s.hi + itemY});
             }
-            live.toLocalNow = world.Inverse();
             live.toLocal.clear();
-            live.motion = motion;
-            live.share = back;
+            const StepMotion& steps = StepMotionOf(motion, share);
+            live.toLocal.push_back(Live::Ahead::Of(toLocalNow * steps.one));
+            live.twoStepsBack = steps.two;
         }
     }
     Merge(danger_);
@@ -230,12 +283,20 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
 
 // Works out the steps ahead up to `index`.
 void Pilot::Live::LookAhead(size_t index) {
-    auto ahead = [](const Affine2D& m) { return Ahead{m, std::sqrt(std::fabs(m.a * m.d - m.b * m.c))}; };
-    if (toLocal.empty()) {
-        toLocal.push_back(ahead(toLocalNow * ScaleMotion(motion, share)));
-        twoStepsBack = ScaleMotion(motion, 2 * share);
-    }
-    while (toLocal.size() <= index) toLocal.push_back(ahead(toLocal.back().toLocal * twoStepsBack));
+    while (toLocal.size() <= index) toLocal.push_back(Ahead::Of(toLocal.back().toLocal * twoStepsBack));
+}
+
+Pilot::Live::Ahead Pilot::Live::Ahead::Of(const Affine2D& m) { return {m, std::sqrt(std::fabs(m.a * m.d - m.b * m.c))}; }
+
+// The segments of one body share its motion: it is scaled down to steps once for all of them.
+const Pilot::StepMotion& Pilot::StepMotionOf(const Affine2D& motion, float share) {
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-6f * (1 + std::fabs(a)); };
+    for (const StepMotion& m : stepMotions_)
+        if (m.share == share && near(m.motion.a, motion.a) && near(m.motion.b, motion.b) && near(m.motion.c, motion.c) &&
+            near(m.motion.d, motion.d) && near(m.motion.tx, motion.tx) && near(m.motion.ty, motion.ty))
+            return m;
+    stepMotions_.push_back({motion, share, ScaleMotion(motion, share), ScaleMotion(motion, 2 * share)});
+    return stepMotions_.back();
 }
 
 namespace {
@@ -369,29 +430,36 @@ Pilot::Path Pilot::Start(const Ball& ball) {
             ball.view->ColorIndexOf(ball.view->PlayerColor), -kInfinity, false};
 }
 
+bool Pilot::Taps(const Plan& plan, int step, const Path& path) {
+    if (step == plan.firstTap) return true;
+    if (plan.firstTap > 0 && step > plan.firstTap && !path.arrived) return path.speed <= plan.climbTapSpeed;
+    if (plan.firstTap == 0 || step > plan.firstTap) return path.speed <= 0 && path.y <= plan.hoverAt;
+    return false;
+}
+
+inline void Pilot::StepPath(const Ball& ball, Path& path, bool tap, float climbTo) const {
+    const gameplay::PlayerMove& move = *ball.move;
+    if (tap) path.speed = move.playerSpeed;
+    path.speed -= move.gravity;
+    path.y += 4 * engine::Time::FixedDeltaTime() * path.speed;
+    const float y = path.y;
+    path.highest = std::max(path.highest, y);
+    path.arrived = path.arrived || y >= climbTo;
+    if (y > path.top) {
+        path.cameraY += y - path.top;
+        path.top = y;
+    }
+}
+
 // Steps the plan on from `path` at the start of `firstStep`; `record` (when given) gets the path
 // after every step, the start first.
 int Pilot::Follow(const Ball& ball, const Plan& plan, Path path, int firstStep, std::vector<Path>* record) {
-    const gameplay::PlayerMove& move = *ball.move;
-    const float fixed = engine::Time::FixedDeltaTime();
     const float radius = ball.radius + kMargin, checked = radius + kBetweenChecks;
-    const float x = move.transform().Position().x;
+    const float x = ball.move->transform().Position().x;
     if (record) record->push_back(path);
     for (int step = firstStep; step <= plan.horizon; ++step) {
-        bool tap = false;
-        if (step == plan.firstTap) tap = true;
-        else if (plan.firstTap > 0 && step > plan.firstTap && !path.arrived) tap = path.speed <= plan.climbTapSpeed;
-        else if (plan.firstTap == 0 || step > plan.firstTap) tap = path.speed <= 0 && path.y <= plan.hoverAt;
-        if (tap) path.speed = move.playerSpeed;
-        path.speed -= move.gravity;
-        path.y += 4 * fixed * path.speed;
+        StepPath(ball, path, Taps(plan, step, path), plan.climbTo);
         const float y = path.y;
-        path.highest = std::max(path.highest, y);
-        path.arrived = path.arrived || y >= plan.climbTo;
-        if (y > path.top) {
-            path.cameraY += y - path.top;
-            path.top = y;
-        }
         if (record) record->push_back(path);
         if (y - radius < path.cameraY + ball.killZoneTop) return step;
         for (const Changer& c : changers_)

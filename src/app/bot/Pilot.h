@@ -4,9 +4,11 @@
 // (a turn about a fixed point sweeps a ring, a sideways slide a band). Between those stretches lie
 // the safe zones, where the ball can hover. The pilot hovers in a zone and climbs to the next one
 // when a run of leaps there stays clear of every segment of another colour and of the kill zone,
-// seeing the segments' motion carried on from the last frame.
+// seeing the segments' motion carried on from the last look. It weighs its plans every few steps
+// while the one it took stays clear, and keeps to that plan in between.
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -43,7 +45,8 @@ private:
         engine::Ref<engine::Collider2D> collider;
         int color = 0;
         HazardShape shape;
-        engine::Affine2D lastWorld;
+        engine::Vector2 lastCenter;     // of its bounds, in the world, when last seen
+        engine::Affine2D lastToLocal;   // world to its space then
         long long lastFrame = -1;
         long long sweptFrame = -1;
         float itemY = 0;             // where its item stood when `swept` was gathered
@@ -54,15 +57,13 @@ private:
         Interval band;  // the heights it can reach
         // World to shape space at the checked steps ahead (every other one), worked out as far
         // as a plan looks.
-        engine::Affine2D toLocalNow;
         struct Ahead {
             engine::Affine2D toLocal;
             float scale;  // of lengths, into shape space
+            static Ahead Of(const engine::Affine2D& toLocal);
         };
         std::vector<Ahead> toLocal;
-        engine::Affine2D motion;  // over the last frame
-        float share = 0;          // of that motion in one step, undone
-        engine::Affine2D twoStepsBack;
+        engine::Affine2D twoStepsBack;  // its motion over two steps, undone
         // At the start of step `step` (1 is the next).
         const Ahead& ToLocal(int step) {
             const size_t index = static_cast<size_t>(step) / 2 - 1;  // steps 2, 4, 6, ... are checked
@@ -71,6 +72,13 @@ private:
         }
         void LookAhead(size_t index);
     };
+    // A motion seen over some frames, as one step and two steps of it undone.
+    struct StepMotion {
+        engine::Affine2D motion;
+        float share;
+        engine::Affine2D one, two;
+    };
+    const StepMotion& StepMotionOf(const engine::Affine2D& motion, float share);
     struct Changer {
         float y, reach;
         int color;
@@ -90,6 +98,7 @@ private:
         NonOwning<const Interval*> below;
         Interval above;
     };
+    bool Judge(const Ball& ball, gameplay::ObstacleSpawn& field);
     static Where Locate(const std::vector<Interval>& zones, float y);
     void See(const Ball& ball, gameplay::ObstacleSpawn& field);
     void Sweep(Tracked& hazard, const engine::Affine2D& world, const engine::Affine2D& motion, float itemY,
@@ -114,6 +123,10 @@ private:
         bool arrived;
     };
     static Path Start(const Ball& ball);
+    // One step of the ball's path, with a tap at its start or not.
+    void StepPath(const Ball& ball, Path& path, bool tap, float climbTo) const;
+    // Whether the plan taps at the start of `step`, the ball's path being at `path`.
+    static bool Taps(const Plan& plan, int step, const Path& path);
     int Follow(const Ball& ball, const Plan& plan, Path path, int firstStep, std::vector<Path>* record);
 
     std::unordered_map<const engine::SceneObject*, Item> items_;
@@ -122,9 +135,17 @@ private:
     std::vector<Live> live_;  // the first liveCount_ are in sight; the rest keep their storage
     size_t liveCount_ = 0;
     std::vector<Changer> changers_;
+    std::vector<StepMotion> stepMotions_;  // of this look
     std::vector<Interval> danger_;
     float leapHeight_ = 0;
-    long long judgedFrame_ = -1;  // the last frame that weighed its plans
+    // The plan taken at the last judgement, its steps counted from that judgement's frame.
+    std::optional<Plan> committed_;
+    int committedAt_ = 0;        // the step its judgement's tap acted on
+    int stepsSinceJudged_ = 0;   // physics steps run since then
+    float highest_ = 0;          // the ball's highest point since then
+    Interval target_{};          // the zone it would climb to
+    long long lastCall_ = -1;    // the frame of the last call
+    int lastSteps_ = 0;          // physics steps of that frame before its tap was read
     // The ball's path with no tap, in this frame.
     long long fallFrame_ = -1;
     std::vector<Path> fall_;

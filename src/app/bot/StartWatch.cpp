@@ -61,12 +61,10 @@ double ProcessStartMonotonicSeconds() {
 void StartWatch::Poll(input::InputSystem& input) {
     const double now = engine::Time::RealtimeSinceStartupAsDouble();
     if (Covered() || (tappedAt_ >= 0 && now - tappedAt_ < kTapAgainSeconds)) return;
-    for (std::string_view button : {"AcceptBtn", "AgreeBtn", "PlumoCloseBtn"}) {
-        if (auto point = input.LocateButton(button)) {
-            input::PushTap(input, *point);
-            tappedAt_ = now;
-            return;
-        }
+    static constexpr std::string_view kButtons[] = {"AcceptBtn", "AgreeBtn", "PlumoCloseBtn"};
+    if (auto found = input.LocateFirstButton(kButtons)) {
+        input::PushTap(input, found->point);
+        tappedAt_ = now;
     }
 }
 

@@ -11,9 +11,11 @@ constexpr engine::Vector2 kPosition{0, -715};  // above the version line, clear 
 constexpr float kFontSize = 30;
 }  // namespace
 
+void SaveNotice::Awake() { status_ = &Norra::Toolbox::SaveStatus::Current(); }
+
 void SaveNotice::Update() {
     engine::SceneObject* shown = notice.Get();
-    bool failing = Norra::Toolbox::SaveStatus::Current().Failing();
+    bool failing = status_->Failing();
     if (shown && shown->ActiveSelf() != failing) shown->SetActive(failing);
 }
 

@@ -5,6 +5,10 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Scene.h"
 
+namespace Norra::Toolbox {
+class SaveStatus;
+}
+
 namespace app {
 
 class SaveNotice : public engine::Behaviour {
@@ -13,7 +17,11 @@ public:
 
     engine::Ref<engine::SceneObject> notice;
 
+    void Awake() override;
     void Update() override;
+
+private:
+    Norra::Toolbox::SaveStatus* status_ = nullptr;  // an asset: lives as long as the world
 };
 
 // Adds the notice on its own canvas above the scenes and below the transition screen.

@@ -19,17 +19,21 @@ constexpr double kRate = AudioClip::SampleRate;
 std::atomic<bool> silent{false};
 constexpr double kTau = 6.283185307179586;
 
-// A mix buffer in floats, written by adding voices, turned into samples at the end.
+// A mix buffer in floats, written by adding voices, turned into samples at the end. A silent
+// mix only knows its length.
 class Mix {
 public:
-    explicit Mix(double seconds) : samples_(static_cast<size_t>(seconds * kRate), 0.f) {}
-    size_t Size() const { return samples_.size(); }
+    explicit Mix(double seconds) : silent_(silent), size_(static_cast<size_t>(seconds * kRate)) {
+        if (!silent_) samples_.assign(size_, 0.f);
+    }
+    size_t Size() const { return size_; }
+    bool Silent() const { return silent_; }
     float& operator[](size_t i) { return samples_[i]; }
 
     // A tone from `start` for `length` seconds; `freq` may glide to `toFreq`; decays with
     // `decay` per second after a short attack. `shape` 0 sine, 1 triangle, 2 soft square.
     void Tone(double start, double length, double freq, double toFreq, double gain, double decay, int shape = 0) {
-        if (silent) return;
+        if (silent_) return;
         size_t from = static_cast<size_t>(start * kRate);
         size_t count = std::min(static_cast<size_t>(length * kRate), samples_.size() - std::min(from, samples_.size()));
         double phase = 0;  // in turns
@@ -50,7 +54,7 @@ public:
     }
 
     void Noise(double start, double length, double gain, double decay, uint32_t seed) {
-        if (silent) return;
+        if (silent_) return;
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> n(-1.f, 1.f);
         size_t from = static_cast<size_t>(start * kRate);
@@ -64,8 +68,8 @@ public:
     }
 
     ClipPtr Finish(const char* name) const {
-        std::vector<int16_t> out(samples_.size());
-        if (silent) return std::make_shared<AudioClip>(name, std::move(out));
+        std::vector<int16_t> out(size_);
+        if (silent_) return std::make_shared<AudioClip>(name, std::move(out));
         // A soft limit (close to tanh) keeps loud mixes from clipping.
         for (size_t i = 0; i < out.size(); ++i) {
             float x = std::clamp(samples_[i], -3.f, 3.f);
@@ -92,6 +96,8 @@ private:
         if (shape == 2) return std::clamp(3 * s, -1.0, 1.0) * 0.9;
         return s;
     }
+    bool silent_;
+    size_t size_;
     std::vector<float> samples_;
 };
 
@@ -154,7 +160,7 @@ ClipPtr MakeMusic() {
             ring.Tone(barStart + s * beat / 2, beat * 1.2, Note(note), Note(note), 0.11, 5);
         }
     }
-    if (!silent)
+    if (!m.Silent() && !ring.Silent())
         for (size_t i = 0; i < ring.Size(); ++i) m[i % m.Size()] += ring[i];
     return m.Finish("Music");
 }

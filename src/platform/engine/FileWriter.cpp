@@ -1,8 +1,9 @@
 #include "platform/engine/FileWriter.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <exception>
 
-#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -14,11 +15,10 @@ std::chrono::steady_clock::time_point GatheredAt() {
 }
 }  // namespace
 
-FileWriter::FileWriter(std::shared_ptr<MainThreadQueue> mainThread, WriteFile writeFile)
+FileWriter::FileWriter(std::shared_ptr<MainThreadQueue> mainThread, WriteFiles writeFiles)
     : mainThread_(std::move(mainThread)),
-      writeFile_(writeFile ? std::move(writeFile) : WriteFile([](const auto& path, auto text, std::string* why) {
-          return Files::WriteAllTextAtomic(path, text, why);
-      })),
+      writeFiles_(writeFiles ? std::move(writeFiles)
+                             : WriteFiles([](std::span<Files::AtomicWrite> files) { Files::WriteAllTextAtomic(files); })),
       thread_([this] { Loop(); }) {}
 
 FileWriter::~FileWriter() {
@@ -35,28 +35,48 @@ FileWriter* FileWriter::Current() {
     return world ? &world->Writer() : nullptr;
 }
 
-void FileWriter::Write(const std::filesystem::path& path, std::string bytes, Done done) {
-    std::string key = path.string();
+// The writer is woken only for a first file in line: one that waits behind others is due later
+// than they are, and newer bytes keep their file's time.
+void FileWriter::Hand(std::string key, Content content, Done done) {
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
         auto [it, added] = waiting_.try_emplace(key);
-        if (added) order_.push_back(key);
+        if (added) order_.push_back(std::move(key));
+        first = added && order_.size() == 1;
         const Clock::time_point due = added ? GatheredAt() : it->second.due;  // newer bytes keep the place and the time
-        it->second = Job{std::move(bytes), std::move(done), due};
+        it->second = Job{std::move(content), std::move(done), due};
     }
-    work_.notify_one();
+    if (first) work_.notify_one();
 }
 
-bool FileWriter::WriteUnlessPending(const std::filesystem::path& path, std::string bytes, Done done) {
-    std::string key = path.string();
+bool FileWriter::HandUnlessPending(std::string key, Content content, Done done) {
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
         if (Queued(key)) return false;
-        waiting_.emplace(key, Job{std::move(bytes), std::move(done), GatheredAt()});
-        order_.push_back(key);
+        waiting_.emplace(key, Job{std::move(content), std::move(done), GatheredAt()});
+        order_.push_back(std::move(key));
+        first = order_.size() == 1;
     }
-    work_.notify_one();
+    if (first) work_.notify_one();
     return true;
+}
+
+void FileWriter::Write(const std::filesystem::path& path, std::string bytes, Done done) {
+    Hand(path.string(), std::move(bytes), std::move(done));
+}
+
+void FileWriter::Write(const std::filesystem::path& path, Make make, Done done) {
+    Hand(path.string(), std::move(make), std::move(done));
+}
+
+bool FileWriter::WriteUnlessPending(const std::filesystem::path& path, std::string bytes, Done done) {
+    return HandUnlessPending(path.string(), std::move(bytes), std::move(done));
+}
+
+bool FileWriter::WriteUnlessPending(const std::filesystem::path& path, Make make, Done done) {
+    return HandUnlessPending(path.string(), std::move(make), std::move(done));
 }
 
 void FileWriter::WaitHurried(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done) {
@@ -77,7 +97,7 @@ void FileWriter::Discard(const std::filesystem::path& path) {
     std::string key = path.string();
     std::unique_lock lock(mutex_);
     if (waiting_.erase(key) > 0) std::erase(order_, key);
-    idle_.wait(lock, [&] { return writing_ != key; });
+    idle_.wait(lock, [&] { return !Writing(key); });
 }
 
 void FileWriter::Flush() {
@@ -87,7 +107,7 @@ void FileWriter::Flush() {
 
 size_t FileWriter::Backlog() const {
     std::lock_guard lock(mutex_);
-    return order_.size() + (writing_.empty() ? 0 : 1);
+    return order_.size() + writing_.size();
 }
 
 bool FileWriter::Pending(const std::filesystem::path& path) const {
@@ -97,25 +117,62 @@ bool FileWriter::Pending(const std::filesystem::path& path) const {
 
 void FileWriter::Loop() {
     std::unique_lock lock(mutex_);
+    std::vector<std::pair<std::string, Job>> batch;
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !order_.empty(); });
         if (order_.empty()) return;  // stopping, with nothing left to write
-        const Clock::time_point due = waiting_.find(order_.front())->second.due;
-        if (!stopping_ && hurried_ == 0 && Clock::now() < due) {
-            work_.wait_until(lock, due, [&] { return stopping_ || hurried_ > 0; });
+        const bool hurried = stopping_ || hurried_ > 0;
+        const Clock::time_point now = Clock::now();
+        if (!hurried && now < waiting_.find(order_.front())->second.due) {
+            work_.wait_until(lock, waiting_.find(order_.front())->second.due, [&] { return stopping_ || hurried_ > 0; });
             continue;  // the first in line may have been discarded meanwhile
         }
-        writing_ = std::move(order_.front());
-        order_.pop_front();
-        auto node = waiting_.extract(writing_);
-        Job job = std::move(node.mapped());
+        // Every file that has gathered long enough (all of them when someone waits), in order.
+        while (!order_.empty()) {
+            auto it = waiting_.find(order_.front());
+            if (!hurried && it->second.due > now) break;
+            batch.emplace_back(order_.front(), std::move(it->second));
+            waiting_.erase(it);
+            writing_.push_back(std::move(order_.front()));
+            order_.pop_front();
+        }
         lock.unlock();
-        std::string why;
-        bool ok = writeFile_(writing_, job.bytes, &why);
-        if (job.done) mainThread_->Post([done = std::move(job.done), ok, why = std::move(why)] { done(ok, why); });
+        WriteBatch(batch);
+        batch.clear();
         lock.lock();
         writing_.clear();
         idle_.notify_all();
+    }
+}
+
+void FileWriter::WriteBatch(std::vector<std::pair<std::string, Job>>& batch) {
+    std::vector<std::string> made(batch.size());
+    std::vector<Files::AtomicWrite> files;
+    std::vector<size_t> fileOf(batch.size(), SIZE_MAX);
+    std::vector<std::string> why(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Content& content = batch[i].second.content;
+        const std::string* bytes = std::get_if<std::string>(&content);
+        if (!bytes) {
+            try {
+                made[i] = std::get<Make>(content)();
+                bytes = &made[i];
+            } catch (const std::exception& e) {
+                why[i] = e.what();
+                Log::Error("Cannot write " + batch[i].first + ": " + why[i]);
+                continue;
+            }
+        }
+        fileOf[i] = files.size();
+        files.push_back({batch[i].first, *bytes});
+    }
+    if (!files.empty()) writeFiles_(files);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Done& done = batch[i].second.done;
+        if (!done) continue;
+        const bool ok = fileOf[i] != SIZE_MAX && files[fileOf[i]].ok;
+        std::string reason = fileOf[i] == SIZE_MAX ? std::move(why[i]) : std::move(files[fileOf[i]].error);
+        mainThread_->Post([done = std::move(done), ok, reason = std::move(reason)] { done(ok, reason); });
     }
 }
 

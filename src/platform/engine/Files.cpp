@@ -1,14 +1,21 @@
 #include "platform/engine/Files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Log.h"
 
@@ -90,28 +97,118 @@ void SyncDirectory(const fs::path& dir) {
 }  // namespace
 
 bool WriteAllTextAtomic(const fs::path& path, std::string_view content, std::string* error) {
-    auto fail = [&](int err) {
-        Log::Error("Cannot write " + path.string() + ": " + std::strerror(err));
-        if (error) *error = std::strerror(err);
-        return false;
+    AtomicWrite one{path, content};
+    WriteAllTextAtomic(std::span(&one, 1));
+    if (!one.ok && error) *error = std::move(one.error);
+    return one.ok;
+}
+
+namespace {
+struct Temp {
+    std::string name;
+    int fd = -1;
+};
+
+// Runs `each(0)` ... `each(count - 1)` from up to 8 threads (this one among them). Syncs and
+// inode frees made side by side share the file system's journal commits instead of waiting for
+// one each.
+void InLanes(size_t count, const std::function<void(size_t)>& each) {
+    constexpr size_t kMostThreads = 8;
+    const size_t lanes = std::min(count, kMostThreads);
+    auto lane = [&](size_t first) {
+        for (size_t k = first; k < count; k += lanes) each(k);
     };
-    fs::path dir = path.parent_path();
-    std::string tmpl = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail(errno);
-    bool ok = WriteFully(fd, content) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
+    std::vector<std::thread> threads;
+    for (size_t first = 1; first < lanes; ++first) {
+        try {
+            threads.emplace_back(lane, first);
+        } catch (const std::system_error&) {  // no thread to be had: this one does that lane too
+            lane(first);
+        }
     }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return fail(err);
+    if (lanes > 0) lane(0);
+    for (std::thread& t : threads) t.join();
+}
+
+// fsync of every open file, its errno in `errors`.
+void SyncAll(const std::vector<Temp>& temps, std::vector<int>& errors) {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < temps.size(); ++i)
+        if (temps[i].fd >= 0) open.push_back(i);
+    InLanes(open.size(), [&](size_t k) {
+        if (::fsync(temps[open[k]].fd) != 0) errors[open[k]] = errno;
+    });
+}
+
+enum class Placed { Failed, Renamed, Swapped };
+
+// Puts `temp` in the place of `path` atomically. An existing plain file is swapped with it rather
+// than replaced: freeing the old inode inside a rename waits for the journal, and the caller frees
+// it later, beside the others. Failed leaves errno set.
+Placed PutInPlace(const std::string& temp, const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+        return Placed::Swapped;
+    return ::rename(temp.c_str(), path.c_str()) == 0 ? Placed::Renamed : Placed::Failed;  // also where swapping is not supported
+}
+}  // namespace
+
+void WriteAllTextAtomic(std::span<AtomicWrite> files) {
+    std::vector<Temp> temps(files.size());
+    auto fail = [&](size_t i, int err) {
+        Log::Error("Cannot write " + files[i].path.string() + ": " + std::strerror(err));
+        files[i].ok = false;
+        files[i].error = std::strerror(err);
+        if (temps[i].fd >= 0) ::close(temps[i].fd);
+        temps[i].fd = -1;
+        ::unlink(temps[i].name.c_str());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        files[i].ok = false;
+        Temp& t = temps[i];
+        t.name = (files[i].path.parent_path() / ("." + files[i].path.filename().string() + ".tmp-XXXXXX")).string();
+        t.fd = ::mkstemp(t.name.data());
+        if (t.fd < 0) {
+            files[i].error = std::strerror(errno);
+            Log::Error("Cannot write " + files[i].path.string() + ": " + files[i].error);
+            continue;
+        }
+        if (!WriteFully(t.fd, files[i].content)) {
+            fail(i, errno);
+            continue;
+        }
+        if (files.size() > 1) ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // under way while the rest are written
     }
-    SyncDirectory(dir);
-    return true;
+    std::vector<int> syncErrors(files.size(), 0);
+    SyncAll(temps, syncErrors);
+    for (size_t i = 0; i < files.size(); ++i) {
+        Temp& t = temps[i];
+        if (t.fd < 0) continue;
+        if (syncErrors[i] != 0) {
+            fail(i, syncErrors[i]);
+            continue;
+        }
+        const int fd = std::exchange(t.fd, -1);
+        if (::close(fd) != 0) fail(i, errno);
+        else files[i].ok = true;
+    }
+    std::vector<fs::path> folders;
+    std::vector<size_t> swapped;  // their temporary names now hold the old texts
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].ok) continue;
+        const Placed placed = PutInPlace(temps[i].name, files[i].path);
+        if (placed == Placed::Failed) {
+            fail(i, errno);
+            continue;
+        }
+        if (placed == Placed::Swapped) swapped.push_back(i);
+        fs::path dir = files[i].path.parent_path();
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
+    }
+    for (const fs::path& dir : folders) SyncDirectory(dir);
+    // An old text left by a kill before this is a stale temporary file, removed at a later start.
+    InLanes(swapped.size(), [&](size_t k) { ::unlink(temps[swapped[k]].name.c_str()); });
 }
 
 std::optional<fs::path> MoveAside(const fs::path& path, std::string_view reason) {

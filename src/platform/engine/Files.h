@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine::Files {
 
@@ -21,6 +23,24 @@ std::optional<std::string> ReadAllText(const fs::path& path, std::string* error 
 // at any moment leaves the old content or the new one. Returns false (and logs, and puts the
 // reason in `error`) on failure; the old file is then untouched.
 bool WriteAllTextAtomic(const fs::path& path, std::string_view content, std::string* error = nullptr);
+
+// One file of a batch of atomic replacements, and its outcome.
+struct AtomicWrite {
+    AtomicWrite(fs::path file, std::string_view text) : path(std::move(file)), content(text) {}
+    fs::path path;
+    std::string_view content;
+    bool ok = false;
+    std::string error;  // why not, when !ok
+};
+// Replaces each file as WriteAllTextAtomic does, with fewer waits for the disk:
+// 1. every new text goes to its temporary file, and all of them are synced: the new bytes are
+//    on disk, under the temporary names;
+// 2. the files take their paths' places in the given order (an existing file is swapped out to
+//    the temporary name, atomically): from here a reader or a killed process sees each new text
+//    whole; after a power cut a file may still hold its old text;
+// 3. each folder is synced once: every change of place is on disk; then the old texts go.
+// A file that fails keeps its old text (logged, its `error` says why) and stops no other.
+void WriteAllTextAtomic(std::span<AtomicWrite> files);
 // Renames `path` to "<name>.<reason>-<UTC time>[-n]" beside it and returns the new path.
 std::optional<fs::path> MoveAside(const fs::path& path, std::string_view reason);
 // Opens a data folder: creates it (and parents), checks that a file can be written in it, and

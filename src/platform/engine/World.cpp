@@ -201,6 +201,7 @@ void World::Shutdown() {
     g_current = this;
     ForEachAwakeInActiveObjects([&](Behaviour* b) { Guard(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); }); });
     while (!scenes_.empty()) UnloadNow(scenes_.back().get());
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ShuttingDown();
     FlushWrites();
     g_current = saved;
 }

@@ -37,6 +37,9 @@ public:
     virtual void EndOfFrame() {}
     // Called before the objects of a scene are destroyed.
     virtual void SceneUnloading(Scene& scene) {}
+    // Called once at shutdown, when the scenes are gone and before the files still waiting are
+    // written: what a system hands to the writer now reaches the disk with them.
+    virtual void ShuttingDown() {}
 };
 
 // Work handed to the main thread from other threads; run at the start of the next frame.

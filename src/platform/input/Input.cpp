@@ -57,8 +57,14 @@ void InputSystem::PushPointer(PointerEvent event) { pendingPointers_.push_back(e
 void InputSystem::PushKey(Key key) { pendingKeys_.push_back(key); }
 
 std::optional<engine::Vector2> InputSystem::LocateButton(std::string_view name) const {
+    auto found = LocateFirstButton({&name, 1});
+    if (!found) return std::nullopt;
+    return found->point;
+}
+
+std::optional<InputSystem::FoundButton> InputSystem::LocateFirstButton(std::span<const std::string_view> names) const {
     if (!locator_) return std::nullopt;
-    return locator_(name);
+    return locator_(names);
 }
 
 engine::Vector2 InputSystem::FromWindowPixels(engine::Vector2 windowPixel) const {

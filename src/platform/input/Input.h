@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,13 @@ class InputSystem final : public engine::EngineSystem {
 public:
     // Answers whether a UI element took the event.
     using PointerRouter = std::function<bool(const PointerEvent&)>;
-    // The screen point at the centre of the named button, when one is shown.
-    using ButtonLocator = std::function<std::optional<engine::Vector2>(std::string_view name)>;
+    // A shown button: its place in the names asked for and the screen point at its centre.
+    struct FoundButton {
+        size_t index;
+        engine::Vector2 point;
+    };
+    // The first of `names` whose button is shown, looked for in one pass over the UI.
+    using ButtonLocator = std::function<std::optional<FoundButton>(std::span<const std::string_view> names)>;
 
     void Input() override;
 
@@ -67,6 +73,7 @@ public:
     void SetPointerRouter(PointerRouter router) { router_ = std::move(router); }
     void SetButtonLocator(ButtonLocator locator) { locator_ = std::move(locator); }
     std::optional<engine::Vector2> LocateButton(std::string_view name) const;
+    std::optional<FoundButton> LocateFirstButton(std::span<const std::string_view> names) const;
 
     // The primary pointer went down in this frame where no UI element took it, or a tap key
     // (space, enter) was pressed.

@@ -245,6 +245,51 @@ struct Exchange {
     Clock::time_point started, deadline;
 };
 
+void Finish(Exchange& e, HttpResult result) {
+    if (e.socket >= 0) close(std::exchange(e.socket, -1));
+    MarkErrorStatus(result);
+    e.task.done(std::move(result));
+}
+
+void ConnectFailed(Exchange& e, int error) {
+    Finish(e, Failure("Failed to connect to " + e.task.where.host + ": " + std::strerror(error)));
+}
+
+// Opens the exchange's connection on the calling thread, which never waits here: a connection
+// this machine refuses is told at once (nothing is listening on the port, the usual case with no
+// chroma-services running), so such a request is over before it is under way. Null when the
+// exchange is already finished.
+std::unique_ptr<Exchange> Open(LoopbackTask task) {
+    auto e = std::make_unique<Exchange>();
+    e->started = Clock::now();
+    e->deadline = e->started + std::chrono::milliseconds(static_cast<long long>(std::max(1.0, task.request.timeoutSeconds * 1000)));
+    if (!HeadersAreSafe(task.request.headers)) {
+        task.done(Failure("Refused " + task.request.url + ": a header name or value is malformed"));
+        return nullptr;
+    }
+    e->task = std::move(task);
+    if (!e->task.where.tls) e->out = RequestBytes(e->task);
+    e->socket = socket(e->task.where.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (e->socket < 0) {
+        Finish(*e, Failure(std::string("Cannot open a socket: ") + std::strerror(errno)));
+        return nullptr;
+    }
+    if (connect(e->socket, reinterpret_cast<const sockaddr*>(&e->task.where.address), e->task.where.length) != 0) {
+        if (errno != EINPROGRESS) {
+            ConnectFailed(*e, errno);
+            return nullptr;
+        }
+        pollfd ready{e->socket, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (poll(&ready, 1, 0) == 1 && getsockopt(e->socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) {
+            ConnectFailed(*e, error);
+            return nullptr;
+        }
+    }
+    return e;
+}
+
 class Worker {
 public:
     Worker() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { thread_ = std::thread([this] { Run(); }); }
@@ -253,6 +298,7 @@ public:
         Wake();
         thread_.join();
         for (auto& e : active_) close(e->socket);
+        for (auto& e : incoming_) close(e->socket);
         close(wake_);
     }
 
@@ -261,10 +307,10 @@ public:
         return worker;
     }
 
-    void Add(LoopbackTask task) {
+    void Add(std::unique_ptr<Exchange> exchange) {
         {
             std::lock_guard lock(mutex_);
-            incoming_.push_back(std::move(task));
+            incoming_.push_back(std::move(exchange));
         }
         Wake();
     }
@@ -276,14 +322,14 @@ private:
     }
 
     void Run() {
-        std::vector<LoopbackTask> arrived;
+        std::vector<std::unique_ptr<Exchange>> arrived;
         std::vector<pollfd> polled;
         while (!stop_) {
             {
                 std::lock_guard lock(mutex_);
                 arrived.swap(incoming_);
             }
-            for (auto& task : arrived) Start(std::move(task));
+            for (auto& e : arrived) active_.push_back(std::move(e));
             arrived.clear();
 
             polled.assign(1, pollfd{wake_, POLLIN, 0});
@@ -307,29 +353,6 @@ private:
                 if (Step(*active_[i], polled[i + 1].revents)) still.push_back(std::move(active_[i]));
             active_.swap(still);
         }
-    }
-
-    void Start(LoopbackTask task) {
-        auto e = std::make_unique<Exchange>();
-        e->started = Clock::now();
-        e->deadline = e->started + std::chrono::milliseconds(static_cast<long long>(std::max(1.0, task.request.timeoutSeconds * 1000)));
-        if (!HeadersAreSafe(task.request.headers)) {
-            task.done(Failure("Refused " + task.request.url + ": a header name or value is malformed"));
-            return;
-        }
-        e->task = std::move(task);
-        if (!e->task.where.tls) e->out = RequestBytes(e->task);
-        e->socket = socket(e->task.where.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (e->socket < 0) {
-            Finish(*e, Failure(std::string("Cannot open a socket: ") + std::strerror(errno)));
-            return;
-        }
-        if (connect(e->socket, reinterpret_cast<const sockaddr*>(&e->task.where.address), e->task.where.length) != 0 &&
-            errno != EINPROGRESS) {
-            ConnectFailed(*e, errno);
-            return;
-        }
-        active_.push_back(std::move(e));
     }
 
     // False once the exchange is over.
@@ -389,26 +412,18 @@ private:
         return false;
     }
 
-    void ConnectFailed(Exchange& e, int error) {
-        Finish(e, Failure("Failed to connect to " + e.task.where.host + ": " + std::strerror(error)));
-    }
-
-    void Finish(Exchange& e, HttpResult result) {
-        if (e.socket >= 0) close(std::exchange(e.socket, -1));
-        MarkErrorStatus(result);
-        e.task.done(std::move(result));
-    }
-
     int wake_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::vector<LoopbackTask> incoming_;
+    std::vector<std::unique_ptr<Exchange>> incoming_;
     std::vector<std::unique_ptr<Exchange>> active_;  // worker thread only
 };
 
 }  // namespace
 
-void SendLoopback(LoopbackTask task) { Worker::Get().Add(std::move(task)); }
+void SendLoopback(LoopbackTask task) {
+    if (auto exchange = Open(std::move(task))) Worker::Get().Add(std::move(exchange));
+}
 
 }  // namespace net::detail

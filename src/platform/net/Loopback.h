@@ -42,7 +42,9 @@ struct LoopbackTask {
     std::function<void(int socket, double secondsLeft)> connected;
 };
 
-// Hands the task to the loopback worker thread (started on first use).
+// Opens the connection on the calling thread without waiting: a connection this machine refuses
+// at once finishes the task there. Everything else goes to the loopback worker thread (started
+// on first use).
 void SendLoopback(LoopbackTask task);
 
 }  // namespace net::detail

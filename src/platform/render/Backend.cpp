@@ -54,16 +54,12 @@ void ReleaseUpload(Texture::Upload& upload) {
     upload = {};
 }
 
-namespace {
-int SDLCALL WatchWindow(void* showAll, SDL_Event* event);
-}
-
 Backend::Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync)
     : id_(nextBackendId++), renderer_(renderer), surface_(surface), window_(window), vsync_(vsync) {
     LiveBackends().insert(id_);
     if (!renderer_) {
         name_ = "software";
-        if (window_) SDL_AddEventWatch(WatchWindow, &showAll_);
+        if (window_) SDL_AddEventWatch(&Backend::WatchWindow, &refresh_);
         return;
     }
     SDL_RendererInfo info{};
@@ -76,7 +72,7 @@ Backend::~Backend() {
     if (renderer_) SDL_DelEventWatch(&Backend::WatchResets, this);
     // Destroying the renderer frees its textures; copies that point at them become stale.
     LiveBackends().erase(id_);
-    if (window_ && !renderer_) SDL_DelEventWatch(WatchWindow, &showAll_);
+    if (window_ && !renderer_) SDL_DelEventWatch(&Backend::WatchWindow, &refresh_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -124,67 +120,80 @@ bool CoversViewport(const DrawList& list, const Viewport& viewport) {
            first.copyTo->y + first.texture->Height() >= viewport.height;
 }
 
-// Compares the rows [y0, y1) of `target` with `shown` (a copy of what the window shows, rows
-// of the target's width), brings the copy up to date and returns the part that changed (empty
-// when none did).
-ClipRect UpdateShown(const PixelTarget& target, uint32_t* shown, int y0, int y1) {
-    int left = target.width, right = 0, top = y1, bottom = y0;
-    const size_t rowBytes = static_cast<size_t>(target.width) * sizeof(uint32_t);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* now = target.pixels + static_cast<size_t>(y) * target.pitch;
-        uint32_t* was = shown + static_cast<size_t>(y) * target.width;
-        if (std::memcmp(now, was, rowBytes) == 0) continue;
-        int a = 0, b = target.width;
-        while (now[a] == was[a]) ++a;
-        while (now[b - 1] == was[b - 1]) --b;
-        std::memcpy(was + a, now + a, static_cast<size_t>(b - a) * sizeof(uint32_t));
-        left = std::min(left, a);
-        right = std::max(right, b);
-        top = std::min(top, y);
-        bottom = y + 1;
+struct Rows {
+    int y0 = 0, y1 = 0;
+};
+
+// Cuts `rows` into at most about `count` bands of equal work, `cost` giving each row's (all
+// rows alike without it); a band never spans two ranges.
+std::vector<Rows> CutBands(const std::vector<Rows>& rows, int count, const std::vector<long long>* cost) {
+    auto at = [&](int y) { return cost ? (*cost)[static_cast<size_t>(y)] : 1LL; };
+    long long total = 0;
+    for (const Rows& r : rows)
+        for (int y = r.y0; y < r.y1; ++y) total += at(y);
+    std::vector<Rows> bands;
+    long long done = 0;
+    int k = 1;
+    for (const Rows& r : rows) {
+        int start = r.y0;
+        for (int y = r.y0; y < r.y1; ++y) {
+            done += at(y);
+            if (done * count >= total * k && y + 1 < r.y1) {
+                bands.push_back({start, y + 1});
+                start = y + 1;
+                while (done * count >= total * k) ++k;
+            }
+        }
+        if (start < r.y1) bands.push_back({start, r.y1});
+        while (done * count >= total * k) ++k;
     }
-    return top < bottom ? ClipRect{left, top, right - left, bottom - top} : ClipRect{};
+    return bands;
 }
 
-int BandCount(int height) {
-    constexpr int kMinRows = 32;
-    return std::clamp(height / kMinRows, 1, BandPool::Shared().Threads() * 2);
+// Each row's work: the clear and the items drawn over it (their width times a rough cost).
+std::vector<long long> RowCosts(int height, int width, bool clear, const std::vector<DamageTracker::Placed>& places) {
+    std::vector<long long> step(static_cast<size_t>(height) + 1, 0);
+    for (const auto& p : places) {
+        const int y0 = std::clamp(p.bounds.y, 0, height), y1 = std::clamp(p.bounds.y + p.bounds.height, 0, height);
+        step[static_cast<size_t>(y0)] += static_cast<long long>(p.bounds.width) * p.cost;
+        step[static_cast<size_t>(y1)] -= static_cast<long long>(p.bounds.width) * p.cost;
+    }
+    std::vector<long long> cost(static_cast<size_t>(height));
+    long long run = 0;
+    const long long base = 64 + (clear ? width / 8 : 0);  // a band's pass over the list, and the clear
+    for (int y = 0; y < height; ++y) cost[static_cast<size_t>(y)] = base + (run += step[static_cast<size_t>(y)]);
+    return cost;
 }
 
-// Clears (when `background` is set) and draws the whole target in horizontal bands, spread
-// over the shared pool; the output is the same whatever the number of bands. With `shown`,
-// each band then brings that copy of the window up to date and adds what changed to `changed`.
+// Clears (when `background` is set) and draws the rows `rows` of the target (all of it when
+// empty) in bands, spread over the shared pool; the output is the same whatever the bands.
+// With `places`, bands are cut to equal work and a little work stays on the calling thread.
 void DrawBanded(const PixelTarget& target, const Viewport& viewport, std::optional<Color32> background, const DrawList* list,
-                uint32_t* shown = nullptr, std::vector<ClipRect>* changed = nullptr) {
+                std::vector<Rows> rows = {}, const std::vector<DamageTracker::Placed>* places = nullptr) {
     // Textures are painted and allocated here, on the calling thread, before the bands read them.
     if (list)
         for (const DrawBatch& batch : list->Batches())
             if (batch.texture && batch.texture->HasPixels()) (void)batch.texture->Pixels();
-    const int bands = BandCount(target.height);
-    std::vector<ClipRect> parts(shown ? static_cast<size_t>(bands) : 0);
-    BandPool::Shared().Run(bands, [&](int band) {
-        int y0 = target.height * band / bands, y1 = target.height * (band + 1) / bands;
-        if (background) ClearRows(target, viewport, *background, y0, y1);
-        if (list) DrawInSoftware(target, viewport, *list, y0, y1);
-        if (shown) parts[static_cast<size_t>(band)] = UpdateShown(target, shown, y0, y1);
+    if (rows.empty()) rows.push_back({0, target.height});
+    int height = 0;
+    for (const Rows& r : rows) height += r.y1 - r.y0;
+    constexpr int kMinRows = 32;
+    int count = std::clamp(height / kMinRows, 1, BandPool::Shared().Threads() * 2);
+    std::vector<long long> cost;
+    if (places) {
+        cost = RowCosts(target.height, target.width, background.has_value(), *places);
+        long long work = 0;
+        for (const Rows& r : rows)
+            for (int y = r.y0; y < r.y1; ++y) work += cost[static_cast<size_t>(y)];
+        constexpr long long kWorkPerBand = 24000;  // below this, waking another thread costs more
+        count = static_cast<int>(std::clamp(work / kWorkPerBand, 1LL, static_cast<long long>(BandPool::Shared().Threads() * 2)));
+    }
+    const std::vector<Rows> bands = CutBands(rows, count, places ? &cost : nullptr);
+    BandPool::Shared().Run(static_cast<int>(bands.size()), [&](int band) {
+        const Rows& r = bands[static_cast<size_t>(band)];
+        if (background) ClearRows(target, viewport, *background, r.y0, r.y1);
+        if (list) DrawInSoftware(target, viewport, *list, r.y0, r.y1);
     });
-    if (changed)
-        for (const ClipRect& part : parts)
-            if (part.width > 0) changed->push_back(part);
-}
-
-// Asks a software window's back end to send the whole picture again when the window was
-// uncovered, shown or resized.
-int SDLCALL WatchWindow(void* showAll, SDL_Event* event) {
-    if (event->type == SDL_WINDOWEVENT) switch (event->window.event) {
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: static_cast<std::atomic<bool>*>(showAll)->store(true); break;
-            default: break;
-        }
-    return 1;
 }
 
 // The surface's pixels as a target, when they are 32-bit with a byte per colour.
@@ -241,6 +250,25 @@ std::unique_ptr<Backend> Backend::OffscreenRenderer(int width, int height) {
     return std::unique_ptr<Backend>(new Backend(renderer, surface, nullptr, false));
 }
 
+// Asks a software window's back end to draw and send the whole picture again when the window
+// was uncovered, shown or resized.
+int Backend::WatchWindow(void* refresh, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) switch (event->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                auto* r = static_cast<Refresh*>(refresh);
+                r->redraw = true;
+                r->show = true;
+                break;
+            }
+            default: break;
+        }
+    return 1;
+}
+
 // Called on the thread that reports the event (SDL's, or the one drawing).
 int Backend::WatchResets(void* backend, SDL_Event* event) {
     if (event->type == SDL_RENDER_DEVICE_RESET) static_cast<Backend*>(backend)->lost_ = true;
@@ -251,11 +279,13 @@ Viewport Backend::BeginFrame(engine::Color background) {
     if (renderer_) return BeginRendererFrame(background);
     target_ = TargetOf(surface_ ? surface_ : SDL_GetWindowSurface(window_)).value_or(PixelTarget{});
     viewport_ = surface_ ? Viewport{0, 0, target_.width, target_.height} : Letterbox(target_.width, target_.height);
-    if (target_.pixels != shownOf_) showAll_ = true;  // a new surface: nothing of it is shown yet
-    shownOf_ = target_.pixels;
-    Color32 bg = Color32::From(background);
-    bg.a = 255;
-    pendingClear_ = bg;  // done with the drawing, in bands
+    if (target_.pixels != drawnOn_) refresh_.redraw = refresh_.show = true;  // a new surface: nothing of it is drawn yet
+    drawnOn_ = target_.pixels;
+    background_ = Color32::From(background);
+    background_.a = 255;
+    pendingClear_ = background_;  // done with the drawing, in bands
+    submitted_ = false;
+    rowsDrawn_ = 0;
     return viewport_;
 }
 
@@ -323,9 +353,35 @@ void Backend::Submit(const DrawList& list) {
         if (!target_.pixels) return;
         if (CoversViewport(list, viewport_) && viewport_.width == target_.width && viewport_.height == target_.height)
             pendingClear_.reset();
-        const bool compare = window_ && !showAll_ && shown_.size() == static_cast<size_t>(target_.width) * target_.height;
-        DrawBanded(target_, viewport_, pendingClear_, &list, compare ? shown_.data() : nullptr, &changed_);
-        if (!compare) showAll_ = true;
+        if (submitted_ || !tracking_) {
+            // A second list in one frame goes over the first, so the next frame cannot compare.
+            DrawBanded(target_, viewport_, pendingClear_, &list);
+            rowsDrawn_ = target_.height;
+            damage_.Forget();
+            presentWhole_ = true;
+            pendingClear_.reset();
+            return;
+        }
+        submitted_ = true;
+        const bool whole = refresh_.redraw.exchange(false);
+        auto damage = damage_.Compare(list, {viewport_.x, viewport_.y, viewport_.width, viewport_.height}, background_,
+                                      target_.width, target_.height, whole);
+        std::vector<Rows> rows;
+        if (!damage) {
+            presentWhole_ = true;
+            rowsDrawn_ = target_.height;
+        } else if (damage->empty()) {
+            pendingClear_.reset();
+            return;  // the picture is as it was
+        } else {
+            for (const ClipRect& band : *damage) {
+                rows.push_back({band.y, band.y + band.height});
+                rowsDrawn_ += band.height;
+                if (window_) changed_.push_back(band);
+            }
+            if (changed_.size() > 64) presentWhole_ = true;  // frames drawn and never presented
+        }
+        DrawBanded(target_, viewport_, pendingClear_, &list, std::move(rows), &damage_.Places());
         pendingClear_.reset();
         return;
     }
@@ -416,27 +472,29 @@ void Backend::Present() {
     if (renderer_) SDL_RenderPresent(renderer_);
     else if (window_ && target_.pixels) {
         FinishClear();
-        if (showAll_.exchange(false)) {
-            // The whole picture, and a copy of it to compare the next frames with.
-            shown_.resize(static_cast<size_t>(target_.width) * target_.height);
-            for (int y = 0; y < target_.height; ++y)
-                std::memcpy(shown_.data() + static_cast<size_t>(y) * target_.width, target_.pixels + static_cast<size_t>(y) * target_.pitch,
-                            static_cast<size_t>(target_.width) * sizeof(uint32_t));
+        if (refresh_.show.exchange(false) || presentWhole_) {
             SDL_UpdateWindowSurface(window_);
         } else if (!changed_.empty()) {
             std::vector<SDL_Rect> rects;
             for (const ClipRect& c : changed_) rects.push_back({c.x, c.y, c.width, c.height});
             SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
         }
-        changed_.clear();
     }
+    changed_.clear();
+    presentWhole_ = false;
+}
+
+void Backend::SetDamageTracking(bool on) {
+    tracking_ = on;
+    damage_.Forget();
 }
 
 void Backend::FinishClear() const {
     if (!pendingClear_ || !target_.pixels) return;
     DrawBanded(target_, viewport_, pendingClear_, nullptr);
     pendingClear_.reset();
-    showAll_ = true;  // not compared with what the window shows
+    refresh_.redraw = true;  // the last frame's picture is gone
+    presentWhole_ = true;
 }
 
 }  // namespace render

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/render/Damage.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Image.h"
 #include "platform/render/Raster.h"
@@ -57,12 +58,18 @@ public:
     // when the renderer cannot draw off its target.
     std::optional<Image> DrawToImage(const DrawList& list, int width, int height);
     void Present();
+    // Software only: with `on` (the default) a frame draws only the rows where its list differs
+    // from the last frame's; off, every frame is drawn whole.
+    void SetDamageTracking(bool on);
+    // Rows of the target that this frame drew (software).
+    int RowsDrawn() const { return rowsDrawn_; }
 
 private:
     Backend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, bool vsync);
     void* TextureFor(const Texture& texture);
     Viewport BeginRendererFrame(engine::Color background);
     static int WatchResets(void* backend, SDL_Event* event);
+    static int WatchWindow(void* refresh, SDL_Event* event);
     // Clears the software target when this frame's clear is still to be done.
     void FinishClear() const;
 
@@ -73,12 +80,21 @@ private:
     bool vsync_;
     PixelTarget target_;  // this frame's pixels when drawing in software
     mutable std::optional<Color32> pendingClear_;  // the software clear, done with the first drawing
-    // A software window is sent only the parts of the picture that changed since the last
-    // frame: `shown_` is a copy of what it shows, `changed_` the parts of this frame that differ.
-    std::vector<uint32_t> shown_;
+    Color32 background_;
+    // A software target keeps its picture from frame to frame: only the rows that the draw
+    // list's changes touch are drawn again, and a window is sent only those parts.
+    DamageTracker damage_;
+    bool tracking_ = true;
+    bool submitted_ = false;  // this frame's list was drawn
+    int rowsDrawn_ = 0;
     std::vector<ClipRect> changed_;
-    mutable std::atomic<bool> showAll_{true};
-    const uint32_t* shownOf_ = nullptr;  // the surface that `shown_` copies
+    struct Refresh {
+        std::atomic<bool> show{true};    // send the window the whole picture
+        std::atomic<bool> redraw{true};  // draw the next frame whole
+    };
+    mutable Refresh refresh_;
+    mutable bool presentWhole_ = true;
+    const uint32_t* drawnOn_ = nullptr;  // the surface that holds the last frame
     std::string name_;
     Viewport viewport_;
     // The renderer's textures were lost (its device was reset): each is made and uploaded again.

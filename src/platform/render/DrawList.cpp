@@ -8,6 +8,7 @@ void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    items_.clear();
     clips_.clear();
 }
 
@@ -24,6 +25,7 @@ void DrawList::Add(const Texture* texture, const Vertex* vertices, int vertexCou
     if (vertexCount <= 0 || indexCount <= 0) return;
     DrawBatch& batch = BatchFor(texture);
     int base = static_cast<int>(vertices_.size());
+    items_.push_back({static_cast<int>(batches_.size()) - 1, base, vertexCount, static_cast<int>(indices_.size()), indexCount});
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
     batch.indexCount += indexCount;
@@ -40,6 +42,7 @@ void DrawList::AddCopy(const Texture* texture, int x, int y) {
     std::optional<ClipRect> clip;
     if (!clips_.empty()) clip = clips_.back();
     batches_.push_back({texture, clip, static_cast<int>(indices_.size()), 0, ClipRect{x, y, texture->Width(), texture->Height()}});
+    items_.push_back({static_cast<int>(batches_.size()) - 1, static_cast<int>(vertices_.size()), 0, static_cast<int>(indices_.size()), 0});
 }
 
 void DrawList::PushClip(ClipRect clip) {

@@ -33,6 +33,13 @@ struct DrawBatch {
     std::optional<ClipRect> copyTo;
 };
 
+// What one Add or AddCopy appended: its vertices and indices, in the batch `batch`.
+struct DrawItem {
+    int batch = 0;
+    int firstVertex = 0, vertexCount = 0;
+    int firstIndex = 0, indexCount = 0;
+};
+
 class DrawList {
 public:
     void Clear();
@@ -51,6 +58,7 @@ public:
     const std::vector<Vertex>& Vertices() const { return vertices_; }
     const std::vector<int>& Indices() const { return indices_; }
     const std::vector<DrawBatch>& Batches() const { return batches_; }
+    const std::vector<DrawItem>& Items() const { return items_; }
 
 private:
     DrawBatch& BatchFor(const Texture* texture);
@@ -58,6 +66,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawBatch> batches_;
+    std::vector<DrawItem> items_;
     std::vector<ClipRect> clips_;
 };
 

@@ -13,11 +13,18 @@ Color32 Color32::From(engine::Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
+namespace {
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 Texture::Texture(int width, int height, std::string name)
-    : width_(width), height_(height), name_(std::move(name)) {}
+    : width_(width), height_(height), serial_(NextSerial()), name_(std::move(name)) {}
 
 Texture::Texture(int width, int height, std::string name, Paint paint)
-    : width_(width), height_(height), name_(std::move(name)), paint_(std::move(paint)), painted_(!paint_) {}
+    : width_(width), height_(height), serial_(NextSerial()), name_(std::move(name)), paint_(std::move(paint)), painted_(!paint_) {}
 
 Texture::~Texture() { ReleaseUpload(upload_); }
 

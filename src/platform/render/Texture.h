@@ -50,6 +50,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::string& Name() const { return name_; }
+    // Unique to this texture for the life of the process (its address may be reused).
+    uint64_t Serial() const { return serial_; }
     // Straight (not premultiplied) RGBA, row by row from the top; all clear until painted. The
     // pixels take memory from their first use on (a headless run that paints nothing has none).
     const std::vector<Color32>& Pixels() const { return Storage(); }
@@ -104,6 +106,7 @@ private:
     void RunPaint() const;
 
     int width_, height_;
+    uint64_t serial_;
     std::string name_;
     mutable std::vector<Color32> pixels_;
     mutable uint64_t version_ = 1;

@@ -87,10 +87,17 @@ double NowSeconds() {
 }
 }  // namespace
 
+namespace {
+std::string Dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string LineOf(const CollectedEvent& e) { return e.line.empty() ? Dumped(ToJson(e)) : e.line; }
+}  // namespace
+
+// {"device":...,"events":[...]} as the JSON library writes it, from the events' own lines.
 std::string DesktopCollector::BatchBody(const std::vector<CollectedEvent>& events) const {
-    Json list = Json::array();
-    for (const auto& e : events) list.push_back(ToJson(e));
-    return Json{{"device", options_.device}, {"events", std::move(list)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string body = "{\"device\":" + Dumped(Json(options_.device)) + ",\"events\":[";
+    for (size_t i = 0; i < events.size(); ++i) body += (i ? "," : "") + LineOf(events[i]);
+    return body + "]}";
 }
 
 DesktopCollector::DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo)
@@ -104,7 +111,7 @@ DesktopCollector::DesktopCollector(Options options, Transport transport, std::sh
     worker_ = std::thread([this] { Run(); });
 }
 
-DesktopCollector::~DesktopCollector() {
+void DesktopCollector::Stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -112,6 +119,15 @@ DesktopCollector::~DesktopCollector() {
     stopping_ = true;
     changed_.notify_all();
     if (worker_.joinable()) worker_.join();
+}
+
+DesktopCollector::~DesktopCollector() {
+    Stop();
+    if (incoming_.empty()) return;
+    for (auto& e : incoming_) kept_.push_back(std::move(e));
+    incoming_.clear();
+    DropOldestOverLimit();
+    WriteSpool(kept_, true);
 }
 
 void DesktopCollector::Say(bool warning, std::string line) {
@@ -229,17 +245,23 @@ void DesktopCollector::LoadSpool() {
     DropOldestOverLimit();
 }
 
-void DesktopCollector::WriteSpool(const std::deque<CollectedEvent>& events) {
+void DesktopCollector::WriteSpool(const std::deque<CollectedEvent>& events, bool last) {
     if (options_.spoolFile.empty()) return;
     if (events.empty()) {
+        if (options_.writer) options_.writer->Discard(options_.spoolFile);
         std::error_code ec;
         std::filesystem::remove(options_.spoolFile, ec);
         spoolOnDisk_ = false;
         return;
     }
     std::string text;
-    for (const auto& e : events) text += ToJson(e).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (engine::Files::WriteAllTextAtomic(options_.spoolFile, text)) spoolOnDisk_ = true;
+    for (const auto& e : events) text += LineOf(e) + "\n";
+    if (last && options_.writer) {
+        options_.writer->Write(options_.spoolFile, std::move(text));
+        spoolOnDisk_ = true;
+    } else if (engine::Files::WriteAllTextAtomic(options_.spoolFile, text)) {
+        spoolOnDisk_ = true;
+    }
 }
 
 void DesktopCollector::Run() {
@@ -276,6 +298,7 @@ void DesktopCollector::Run() {
         }
         DropOldestOverLimit();
         keptCount_ = kept_.size();
+        for (auto it = kept_.rbegin(); it != kept_.rend() && it->line.empty(); ++it) it->line = Dumped(ToJson(*it));
         if (kept_.empty()) {
             if (stopping) break;
             continue;
@@ -315,7 +338,7 @@ void DesktopCollector::Run() {
         }
         nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry));
         retry = std::min(retry * 2, options_.maxRetrySeconds);
-        if (spoolStale || !spoolOnDisk_) {
+        if (!stopping && (spoolStale || !spoolOnDisk_)) {  // when stopping, written once below
             WriteSpool(kept_);
             spoolStale = false;
         }
@@ -326,9 +349,10 @@ void DesktopCollector::Run() {
     }
     // What is left stays for the next run.
     std::lock_guard lock(mutex_);
+    if (!incoming_.empty()) spoolStale = true;
     for (auto& e : incoming_) kept_.push_back(std::move(e));
     incoming_.clear();
-    if (!kept_.empty() || spoolOnDisk_) WriteSpool(kept_);
+    if ((spoolStale || !spoolOnDisk_) && (!kept_.empty() || spoolOnDisk_)) WriteSpool(kept_, true);
 }
 
 // The collector of the world and what it needs: the engine's HTTP client, the settings and the
@@ -361,6 +385,9 @@ public:
         const double limit = engine::Config::Get<double>("/analytics/collector/quitFlushSeconds", 2);
         auto mainThread = engine::World::Current().MainThread();
         collector->SendBeforeQuit(limit, [&] { mainThread->Drain(); });
+    }
+    void ShuttingDown() override {
+        if (collector) collector->Stop();
     }
 };
 
@@ -419,6 +446,7 @@ DesktopCollector& DesktopCollector::Shared() {
     o.spoolLimit = engine::Config::Get<size_t>("/analytics/collector/spoolLimit", 10000);
     o.flushSeconds = engine::Config::Get<double>("/analytics/collector/flushSeconds", 0.25);
     o.maxRetrySeconds = engine::Config::Get<double>("/analytics/collector/maxRetrySeconds", 30);
+    o.writer = &world.Writer();
     const double timeout = engine::Config::Get<double>("/analytics/collector/timeoutSeconds", 5);
     const std::string base = engine::Config::GetString("/analytics/servicesUrl");
     Transport transport;

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace engine {
+class FileWriter;
 class MainThreadQueue;
 }
 
@@ -39,6 +40,7 @@ struct CollectedEvent {
     std::string name;
     CollectedFields params;
     double time = 0;  // seconds since the epoch, when handed over
+    std::string line;  // its JSON text, made once by the worker (empty until then)
 };
 
 class DesktopCollector {
@@ -50,6 +52,9 @@ public:
         size_t batchSize = 100;
         double flushSeconds = 0.25;       // how long a partial batch waits for more
         double maxRetrySeconds = 30;      // the longest wait between attempts while away
+        // Takes the spool's last write when the collector stops, so that it reaches the disk with
+        // the other files written at quit; none: written at once.
+        engine::FileWriter* writer = nullptr;
     };
     // Posts one batch (a JSON text) to the collector of `service`; true when it was taken. Runs on
     // the worker thread and must give up within a few seconds.
@@ -59,7 +64,7 @@ public:
                                          const std::atomic<bool>& stopping)>;
 
     DesktopCollector(Options options, Transport transport, std::shared_ptr<engine::MainThreadQueue> logTo);
-    // Makes one last attempt, then keeps what is left in the spool.
+    // Stops, and keeps in the spool what an event submitted after Stop left.
     ~DesktopCollector();
     DesktopCollector(const DesktopCollector&) = delete;
     DesktopCollector& operator=(const DesktopCollector&) = delete;
@@ -92,6 +97,8 @@ public:
     // pending or the collector was not reached in this run; what is not sent stays in the spool.
     // True when nothing is left pending.
     bool SendBeforeQuit(double seconds, const std::function<void()>& meanwhile);
+    // Makes one last attempt, keeps what is left in the spool and ends the worker. Main thread.
+    void Stop();
 
     // The batch body: {"device","events":[{"sequence","service","name","parameters","time"},...]}.
     std::string BatchBody(const std::vector<CollectedEvent>& events) const;
@@ -102,7 +109,7 @@ public:
 private:
     void Run();
     void LoadSpool();
-    void WriteSpool(const std::deque<CollectedEvent>& events);  // worker thread
+    void WriteSpool(const std::deque<CollectedEvent>& events, bool last = false);  // worker thread
     void Say(bool warning, std::string line);
     void DropOldestOverLimit();
 

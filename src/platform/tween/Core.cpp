@@ -241,6 +241,9 @@ Targets SequenceCore::TargetState() const {
 void SequenceCore::Startup() {
     std::stable_sort(elements_.begin(), elements_.end(),
                      [](const Element& a, const Element& b) { return a.start < b.start; });
+    endedBy_.clear();
+    double latest = -std::numeric_limits<double>::infinity();
+    for (const Element& e : elements_) endedBy_.push_back(latest = std::max(latest, e.End()));
 }
 
 void SequenceCore::Render(double from, double to, bool fromLoopStart) {
@@ -251,7 +254,12 @@ void SequenceCore::Render(double from, double to, bool fromLoopStart) {
 }
 
 void SequenceCore::RenderForward(double from, double to, bool fromStart) {
-    for (Element& e : elements_) {
+    // Elements that all ended before `from` have nothing to show or call.
+    const auto unfinished =
+        std::partition_point(endedBy_.begin(), endedBy_.end(), [from](double end) { return end < from; });
+    const size_t first = endedBy_.size() == elements_.size() ? static_cast<size_t>(unfinished - endedBy_.begin()) : 0;
+    for (size_t i = first; i < elements_.size(); ++i) {
+        Element& e = elements_[i];
         if (e.start > to) break;
         if (e.callback) {
             if (e.start > from || (fromStart && e.start == from)) Fire(e.callback);

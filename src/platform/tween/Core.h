@@ -132,6 +132,8 @@ private:
     void RenderBackward(double from, double to);
 
     std::vector<Element> elements_;
+    // After Startup: the latest end among elements_[0..i], so a forward play skips the finished.
+    std::vector<double> endedBy_;
     double lastInsert_ = 0;
 };
 

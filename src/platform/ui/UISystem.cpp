@@ -64,7 +64,7 @@ UISystem::UISystem() {
     });
     auto& input = input::Input::System();
     input.SetPointerRouter([this](const input::PointerEvent& e) { return HandlePointer(e); });
-    input.SetButtonLocator([this](std::string_view name) { return LocateButton(name); });
+    input.SetButtonLocator([this](std::span<const std::string_view> names) { return LocateFirstButton(names); });
 }
 
 UISystem::~UISystem() {
@@ -332,12 +332,22 @@ void UISystem::Release(PointerEventData& data) {
 }
 
 std::optional<Vector2> UISystem::LocateButton(std::string_view name) {
+    auto found = LocateFirstButton({&name, 1});
+    if (!found) return std::nullopt;
+    return found->point;
+}
+
+std::optional<input::InputSystem::FoundButton> UISystem::LocateFirstButton(std::span<const std::string_view> names) {
+    if (names.empty()) return std::nullopt;
     if (laidOutFrame_ != engine::Time::FrameCount()) UpdateLayout();
-    std::optional<Vector2> found;
+    std::optional<input::InputSystem::FoundButton> found;
     Walk([&](SceneObject& object, const Visit&) {
-        if (found || object.Name() != name) return;
+        // Only names before the best one found so far can still win.
+        const size_t end = found ? found->index : names.size();
+        const auto name = std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(end), object.Name());
+        if (name == names.begin() + static_cast<std::ptrdiff_t>(end)) return;
         if (auto* button = object.GetBehaviour<Button>(); button && button->IsActiveAndEnabled())
-            found = RectTransform::Of(&object)->WorldCenter();
+            found = input::InputSystem::FoundButton{static_cast<size_t>(name - names.begin()), RectTransform::Of(&object)->WorldCenter()};
     });
     return found;
 }

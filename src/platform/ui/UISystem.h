@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     bool HandlePointer(const input::PointerEvent& event);
     // The screen centre of the shown button whose object has this name.
     std::optional<engine::Vector2> LocateButton(std::string_view name);
+    // The first of `names` whose button is shown, in one walk.
+    std::optional<input::InputSystem::FoundButton> LocateFirstButton(std::span<const std::string_view> names);
     void Draw(render::DrawList& list, const render::Viewport& viewport);
 
 private:

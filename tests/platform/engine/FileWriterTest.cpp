@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <span>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/engine/FileWriter.h"
@@ -14,22 +16,22 @@ using namespace engine;
 
 namespace {
 
-// A disk that records what it was asked to write, fails on files named "bad", and can be held
-// so that writes pile up behind the one under way.
+// A disk that records what it was asked to write and in which batches, fails on files named
+// "bad", and can be held so that writes pile up behind the batch under way.
 class HeldDisk {
 public:
-    FileWriter::WriteFile Function() {
-        return [this](const std::filesystem::path& path, std::string_view text, std::string* why) {
+    FileWriter::WriteFiles Function() {
+        return [this](std::span<Files::AtomicWrite> files) {
             std::unique_lock lock(mutex_);
             started_ = true;
             changed_.notify_all();
             changed_.wait(lock, [&] { return !held_; });
-            written_.push_back(path.filename().string() + "=" + std::string(text));
-            if (path.filename() == "bad") {
-                *why = "disk full";
-                return false;
+            batches_.push_back(files.size());
+            for (Files::AtomicWrite& file : files) {
+                written_.push_back(file.path.filename().string() + "=" + std::string(file.content));
+                file.ok = file.path.filename() != "bad";
+                if (!file.ok) file.error = "disk full";
             }
-            return true;
         };
     }
     void Hold() {
@@ -50,12 +52,17 @@ public:
         std::lock_guard lock(mutex_);
         return written_;
     }
+    std::vector<size_t> Batches() {
+        std::lock_guard lock(mutex_);
+        return batches_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool held_ = false, started_ = false;
     std::vector<std::string> written_;
+    std::vector<size_t> batches_;
 };
 
 struct Outcome {
@@ -97,6 +104,7 @@ TEST_F(FileWriterTest, WaitingBytesAreReplacedByNewerOnesAndFilesKeepTheirOrder)
     writer.Flush();
 
     EXPECT_EQ(disk.Written(), (std::vector<std::string>{"first=0", "a=2", "b=1", "first=1", "c=1"}));
+    EXPECT_EQ(disk.Batches(), (std::vector<size_t>{1, 4})) << "what waited behind the first write goes in one batch";
     EXPECT_EQ(writer.Backlog(), 0u);
     EXPECT_FALSE(writer.Pending("a"));
     EXPECT_TRUE(outcomes.empty()) << "outcomes wait for the main thread";
@@ -115,6 +123,37 @@ TEST_F(FileWriterTest, AFailureReachesTheMainThreadWithItsReason) {
     EXPECT_FALSE(outcomes[0].ok);
     EXPECT_EQ(outcomes[0].why, "disk full");
     EXPECT_TRUE(outcomes[1].ok);
+}
+
+// Bytes handed over as a maker are made on the writer thread, and only the newest of a file:
+// those it replaced are never made. A maker that throws fails its write with the reason.
+TEST_F(FileWriterTest, MadeBytesAreMadeOnTheWriterThreadOnlyWhenWritten) {
+    std::vector<std::string> made;  // read after Flush: the writer is idle then
+    std::thread::id madeOn;
+    auto maker = [&](std::string bytes) -> FileWriter::Make {
+        return [&, bytes] {
+            made.push_back(bytes);
+            madeOn = std::this_thread::get_id();
+            return bytes;
+        };
+    };
+    HoldOnFirst();
+    writer.Write("a", maker("1"), Record("a1"));
+    writer.Write("a", maker("2"), Record("a2"));
+    writer.Write("b", FileWriter::Make([]() -> std::string { throw std::runtime_error("no key"); }), Record("b"));
+    EXPECT_FALSE(writer.WriteUnlessPending("a", maker("old")));
+    disk.Release();
+    writer.Flush();
+    main->Drain();
+
+    EXPECT_EQ(made, std::vector<std::string>{"2"});
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+    EXPECT_EQ(disk.Written(), (std::vector<std::string>{"first=0", "a=2"}));
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_TRUE(outcomes[1].ok);
+    EXPECT_EQ(outcomes[2].name, "b");
+    EXPECT_FALSE(outcomes[2].ok);
+    EXPECT_EQ(outcomes[2].why, "no key");
 }
 
 // A retry of old bytes must never overwrite newer ones on their way; a file about to be removed

@@ -56,6 +56,33 @@ TEST(Files, ReadsSayWhyTheyFailed) {
     }
 }
 
+// A batch replaces each file whole, over two folders; a file that cannot be written keeps its
+// old text and leaves no temporary file, and the others are written all the same.
+TEST(Files, ABatchReplacesEachFileOrLeavesItAsItWas) {
+    HeadlessRunner run;
+    const auto dir = run.DataDir();
+    std::filesystem::create_directory(dir / "sub");
+    std::ofstream(dir / "a") << "old a";
+    std::filesystem::create_hard_link(dir / "a", dir / "sub" / "a-link");  // the old text stays whole under it
+    std::filesystem::create_directory(dir / "taken");  // a folder in a file's place: the rename fails
+    std::filesystem::create_directory(dir / "taken" / "inside");
+    Files::AtomicWrite files[] = {
+        {dir / "a", "new a"}, {dir / "gone" / "b", "b"}, {dir / "taken", "c"}, {dir / "sub" / "d", "d"}, {dir / "e", ""}};
+    Files::WriteAllTextAtomic(files);
+    const bool ok[] = {true, false, false, true, true};
+    for (size_t i = 0; i < std::size(files); ++i) {
+        EXPECT_EQ(files[i].ok, ok[i]) << files[i].path;
+        EXPECT_EQ(files[i].error.empty(), ok[i]) << files[i].path << ": " << files[i].error;
+    }
+    EXPECT_EQ(files[1].error, "No such file or directory");
+    EXPECT_EQ(Files::ReadAllText(dir / "a"), "new a");
+    EXPECT_EQ(Files::ReadAllText(dir / "sub" / "d"), "d");
+    EXPECT_EQ(Files::ReadAllText(dir / "e"), "");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a", "e", "sub", "taken"}));
+    EXPECT_EQ(Names(dir / "sub"), (std::vector<std::string>{"a-link", "d"}));
+    EXPECT_EQ(Files::ReadAllText(dir / "sub" / "a-link"), "old a");
+}
+
 TEST(Config, DeepOrMistypedSettingsAreRefusedNotFollowed) {
     HeadlessRunner run;
     auto file = run.DataDir() / "deep.json";

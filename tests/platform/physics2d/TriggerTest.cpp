@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,4 +267,97 @@ TEST_F(TriggerTest, CollidersCarriedTogetherStillMeetWhenOneOfThemChanges) {
     }
     dot->Owner()->SetParent(box->Owner(), false);  // the same local place, now from the box
     EXPECT_EQ(drift(2), met);
+}
+
+namespace {
+float SqrDistanceToEdge(Vector2 p, Vector2 a, Vector2 b) {
+    const Vector2 ab = b - a;
+    const float t = std::clamp(Vector2::Dot(p - a, ab) / ab.SqrMagnitude(), 0.f, 1.f);
+    return (p - (a + ab * t)).SqrMagnitude();
+}
+
+// Whether a circle meets a convex polygon, worked out directly from the world corners.
+bool CircleMeetsCorners(Vector2 c, float r, const std::vector<Vector2>& corners) {
+    bool left = true, right = true;
+    for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const Vector2 edge = corners[i] - corners[j], to = c - corners[j];
+        const float cross = edge.x * to.y - edge.y * to.x;
+        left = left && cross >= 0;
+        right = right && cross <= 0;
+        if (SqrDistanceToEdge(c, corners[j], corners[i]) <= r * r) return true;
+    }
+    return left || right;
+}
+}  // namespace
+
+// Parts of a turning hub (a box and a dot) against balls all around it, for turns alone and
+// turns with growth, a stretch or a moving carrier: every entry must be where the geometry says.
+TEST_F(TriggerTest, PartsOfATurningHubMeetWhatTheyReachAtEveryTurn) {
+    struct Motion {
+        const char* what;
+        std::function<void(SceneObject& carrier, Transform& hub, int frame)> apply;
+    };
+    const std::vector<Motion> motions{
+        {"turn", [](SceneObject&, Transform& hub, int i) { hub.SetLocalEulerAngles({0, 0, 7.3f * i}); }},
+        {"turn and grow",
+         [](SceneObject&, Transform& hub, int i) {
+             const float s = 1 + 0.35f * std::sin(0.2f * i);
+             hub.SetLocalEulerAngles({0, 0, -9.1f * i});
+             hub.SetLocalScale({s, s, 1});
+         }},
+        {"turn, stretched",
+         [](SceneObject&, Transform& hub, int i) {
+             hub.SetLocalScale({1.7f, 0.6f, 1});
+             hub.SetLocalEulerAngles({0, 0, 11.f * i});
+         }},
+        {"turn while carried",
+         [](SceneObject& carrier, Transform& hub, int i) {
+             carrier.transform().SetLocalPosition({0.04f * i, 0.01f * i, 0});
+             hub.SetLocalEulerAngles({0, 0, 6.f * i});
+         }},
+    };
+    for (const Motion& motion : motions) {
+        SceneObject* carrier = SceneObject::Create("carrier");
+        SceneObject* hub = Make("hub", {0.5f, -0.3f}, carrier);
+        BoxCollider2D* arm = Box("arm", {1.2f, 0.4f}, {1.0f, 0.3f}, hub);
+        arm->transform().SetLocalEulerAngles({0, 0, 20});
+        CircleCollider2D* dot = Circle("dot", {-1.0f, 0.2f}, 0.2f, hub);
+        std::vector<CircleCollider2D*> balls;
+        for (int k = 0; k < 16; ++k) {
+            const float angle = 0.39f * k, radius = 0.9f + 0.1f * (k % 8);
+            const Vector2 at{0.5f + radius * std::cos(angle), -0.3f + radius * std::sin(angle)};
+            balls.push_back(Circle("ball" + std::to_string(k), at, 0.12f));
+        }
+        std::vector<bool> wasTouching(2 * balls.size(), false);
+        for (int frame = 0; frame < 80; ++frame) {
+            motion.apply(*carrier, hub->transform(), frame);
+            Journal entries = Step();
+            std::sort(entries.begin(), entries.end());
+
+            const Affine2D armAt = arm->transform().WorldMatrix(), dotAt = dot->transform().WorldMatrix();
+            std::vector<Vector2> corners;
+            for (Vector2 p : {Vector2{-0.5f, -0.15f}, Vector2{0.5f, -0.15f}, Vector2{0.5f, 0.15f}, Vector2{-0.5f, 0.15f}})
+                corners.push_back(armAt.Apply(p));
+            const float dotRadius = 0.2f * std::max(std::hypot(dotAt.a, dotAt.b), std::hypot(dotAt.c, dotAt.d));
+            Journal expected;
+            for (size_t k = 0; k < balls.size(); ++k) {
+                const Vector3 p = balls[k]->transform().Position();
+                const bool touching[2] = {CircleMeetsCorners({p.x, p.y}, 0.12f, corners),
+                                          (Vector2{p.x, p.y} - dotAt.Apply({0, 0})).Magnitude() <= 0.12f + dotRadius};
+                const char* part[2] = {"arm", "dot"};
+                for (int s = 0; s < 2; ++s) {
+                    if (touching[s] && !wasTouching[2 * k + s]) {
+                        expected.push_back(balls[k]->Owner()->Name() + "<-" + part[s]);
+                        expected.push_back(std::string(part[s]) + "<-" + balls[k]->Owner()->Name());
+                    }
+                    wasTouching[2 * k + s] = touching[s];
+                }
+            }
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(entries, expected) << motion.what << ", frame " << frame;
+        }
+        Destroy(carrier);
+        for (CircleCollider2D* ball : balls) Destroy(ball->Owner());
+        Step();
+    }
 }

@@ -80,6 +80,7 @@ TEST_F(RendererUpload, TexturesAreMadeAgainAfterTheDeviceLostThem) {
     Fill(page, kGreen);
     EXPECT_EQ(At(Draw(*backend, {&page}), 8, 8), kGreen);
     void* before = page.GpuCopy().handle;
+    const uint64_t generation = page.GpuCopy().generation;
     Draw(*backend, {&page});
     EXPECT_EQ(page.GpuCopy().handle, before);
 
@@ -87,7 +88,8 @@ TEST_F(RendererUpload, TexturesAreMadeAgainAfterTheDeviceLostThem) {
     reset.type = SDL_RENDER_DEVICE_RESET;
     SDL_PushEvent(&reset);
     EXPECT_EQ(At(Draw(*backend, {&page}), 8, 8), kGreen);
-    EXPECT_NE(page.GpuCopy().handle, before);
+    // Made again (the new copy may reuse the old one's address).
+    EXPECT_NE(page.GpuCopy().generation, generation);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/services/DesktopCollector.h"
@@ -137,6 +143,57 @@ TEST(DesktopCollector, AtQuitSendsAtOnceOnlyToACollectorThatWasReached) {
     ASSERT_EQ(fake.names.size(), 11u);
     EXPECT_EQ(fake.names.front(), "early");
     EXPECT_EQ(fake.names.back(), "last");
+}
+
+// At a stop, events not yet in the spool go to the file writer in one write, so that they reach
+// the disk with the saves at quit; a spool that already holds everything is not written again.
+TEST(DesktopCollector, AStopHandsTheLastSpoolToTheWriterOnceAndOnlyWhenItChanged) {
+    testsupport::TempDir dir;
+    const auto spool = dir / "spool.jsonl";
+    auto main = std::make_shared<engine::MainThreadQueue>();
+    std::mutex mutex;
+    std::vector<std::string> handed;  // the spool texts the writer was given
+    engine::FileWriter writer(main, [&](std::span<engine::Files::AtomicWrite> files) {
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& file : files)
+                if (file.path == spool) handed.emplace_back(file.content);
+        }
+        engine::Files::WriteAllTextAtomic(files);
+    });
+    auto o = Quick(spool);
+    o.flushSeconds = 600;  // the events wait for a full batch or the stop
+    o.writer = &writer;
+    const auto closing = [](const std::string&, const std::string&, std::string& error, const std::atomic<bool>&) {
+        error = "the game is closing";
+        return DesktopCollector::Sent::Failed;
+    };
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    {
+        DesktopCollector c(o, closing, nullptr);
+        for (int i = 0; i < 3; ++i) c.Submit("app-analytics", "e" + std::to_string(i), {});
+        c.Stop();
+        writer.Flush();
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(lines(handed[0]), 3);
+    }
+    auto text = engine::Files::ReadAllText(spool);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(lines(*text), 3);
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(spool.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    {
+        DesktopCollector c(o, closing, nullptr);  // loads the three, sends nothing, stops
+        c.Stop();
+    }
+    writer.Flush();
+    EXPECT_EQ(inode(), before) << "the unchanged spool was written again";
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(handed.size(), 1u);
 }
 
 TEST(DesktopCollector, DamagedSpoolLinesAreLeftOutAndTheFileKeptAside) {

@@ -53,6 +53,35 @@ TEST_F(Events, AButtonTakesItsTapAndTheGameGetsTheRest) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// The bot's look-up of several buttons at once: the first name that is shown wins, whatever
+// order the UI holds them in; hidden or disabled buttons and other names do not count.
+TEST_F(Events, TheFirstShownOfSeveralButtonNamesIsFound) {
+    MakeButton("RetryBtn", canvas->Owner(), {200, 100}, {0, -300});
+    Button* hidden = MakeButton("AcceptBtn", canvas->Owner(), {200, 100}, {0, 300});
+    hidden->Owner()->SetActive(false);
+    Button* off = MakeButton("AgreeBtn", canvas->Owner(), {200, 100}, {0, 500});
+    off->SetEnabled(false);
+    auto& input = input::Input::System();
+    const struct {
+        std::vector<std::string_view> names;
+        std::optional<size_t> index;
+    } cases[] = {
+        {{"AcceptBtn", "AgreeBtn", "RetryBtn", "PlayBtn"}, 2},
+        {{"PlayBtn", "RetryBtn"}, 0},
+        {{"NoSuchBtn", "AcceptBtn"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.empty() ? "none" : c.names.front());
+        auto found = input.LocateFirstButton(c.names);
+        ASSERT_EQ(found.has_value(), c.index.has_value());
+        if (!found) continue;
+        EXPECT_EQ(found->index, *c.index);
+        EXPECT_EQ(found->point, *input.LocateButton(c.names[*c.index]));
+    }
+    EXPECT_NE(*input.LocateButton("RetryBtn"), *input.LocateButton("PlayBtn"));
+}
+
 TEST_F(Events, TheTopmostCanvasWinsAndBlocksWhatLiesUnder) {
     Canvas* popup = MakeCanvas("Popup", 10);
     RectTransform* backdrop = Element("Backdrop", popup->Owner(), {0, 0});
