@@ -109,10 +109,7 @@ struct Sampler {
     const uint32_t* words = nullptr;  // premultiplied, in the target's layout
     int width = 0, height = 0;
 
-    uint32_t Nearest(int u, int v) const {
-        int x = std::clamp(u >> 16, 0, width - 1), y = std::clamp(v >> 16, 0, height - 1);
-        return words[static_cast<size_t>(y) * width + x];
-    }
+    uint32_t Nearest(int u, int v) const { return NearestRow(v).Nearest(u); }
 
     // True when the texels that filtering reads for every u in [uFirst, uLast] at v are the same
     // along each of their two rows, so that the filtered colour holds along the whole run.
@@ -128,22 +125,36 @@ struct Sampler {
         return true;
     }
 
-    uint32_t Filtered(int u, int v) const {
-        // Texel centres lie half a texel in; weights in 1/256.
-        u = std::clamp(u - 32768, 0, (width - 1) << 16);
+    // The texels that filtering reads along the row at v.
+    struct Row {
+        const uint32_t *row0, *row1;
+        uint32_t fy;
+        int width;
+
+        uint32_t Filtered(int u) const {
+            // Texel centres lie half a texel in; weights in 1/256.
+            u = std::clamp(u - 32768, 0, (width - 1) << 16);
+            const int x = u >> 16, x1 = x + (x + 1 < width);
+            const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255;
+            const uint32_t t0 = row0[x], t1 = row0[x1], t2 = row1[x], t3 = row1[x1];
+            if (t0 == t1 && t0 == t2 && t0 == t3) return t0;  // inside a flat area
+            auto lerp = [](uint32_t a, uint32_t b, uint32_t f) { return ((a * (256 - f) + b * f) >> 8) & kLanes; };
+            const uint32_t lo = lerp(lerp(t0 & kLanes, t1 & kLanes, fx), lerp(t2 & kLanes, t3 & kLanes, fx), fy);
+            const uint32_t hi = lerp(lerp(t0 >> 8 & kLanes, t1 >> 8 & kLanes, fx), lerp(t2 >> 8 & kLanes, t3 >> 8 & kLanes, fx), fy);
+            return lo | hi << 8;
+        }
+        uint32_t Nearest(int u) const { return row0[std::clamp(u >> 16, 0, width - 1)]; }
+    };
+    Row FilteredRow(int v) const {
         v = std::clamp(v - 32768, 0, (height - 1) << 16);
-        const int x = u >> 16, y = v >> 16;
-        const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
-        const int x1 = x + (x + 1 < width);
-        const uint32_t* row0 = words + static_cast<size_t>(y) * width;
-        const uint32_t* row1 = y + 1 < height ? row0 + width : row0;
-        const uint32_t t0 = row0[x], t1 = row0[x1], t2 = row1[x], t3 = row1[x1];
-        if (t0 == t1 && t0 == t2 && t0 == t3) return t0;  // inside a flat area
-        auto lerp = [](uint32_t a, uint32_t b, uint32_t f) { return ((a * (256 - f) + b * f) >> 8) & kLanes; };
-        const uint32_t lo = lerp(lerp(t0 & kLanes, t1 & kLanes, fx), lerp(t2 & kLanes, t3 & kLanes, fx), fy);
-        const uint32_t hi = lerp(lerp(t0 >> 8 & kLanes, t1 >> 8 & kLanes, fx), lerp(t2 >> 8 & kLanes, t3 >> 8 & kLanes, fx), fy);
-        return lo | hi << 8;
+        const uint32_t* row0 = words + static_cast<size_t>(v >> 16) * width;
+        return {row0, (v >> 16) + 1 < height ? row0 + width : row0, static_cast<uint32_t>(v >> 8) & 255, width};
     }
+    Row NearestRow(int v) const {
+        const uint32_t* row = words + static_cast<size_t>(std::clamp(v >> 16, 0, height - 1)) * width;
+        return {row, row, 0, width};
+    }
+    uint32_t Filtered(int u, int v) const { return FilteredRow(v).Filtered(u); }
 };
 
 struct Bounds {
@@ -155,8 +166,13 @@ template <class Span>
 void ForEachSpan(const Vertex* const sorted[3], const Bounds& b, Span&& span) {
     const Vertex &top = *sorted[0], &mid = *sorted[1], &bottom = *sorted[2];
     Edge longEdge(top, bottom), upper(top, mid), lower(mid, bottom);
+    // The first pixel whose centre lies at or past the edge, kept to [lo - 1, hi + 1] (not a
+    // number gives lo - 1); the ceiling of a value that small is its truncation, or one more.
     auto pixel = [](float edge, int lo, int hi) {
-        return static_cast<int>(std::ceil(std::clamp(edge, static_cast<float>(lo - 1), static_cast<float>(hi + 1)) - 0.5f));
+        const float low = static_cast<float>(lo - 1), high = static_cast<float>(hi + 1);
+        const float at = (edge > low ? (edge < high ? edge : high) : low) - 0.5f;
+        const int whole = static_cast<int>(at);
+        return whole + (static_cast<float>(whole) < at);
     };
     int y0 = std::max(b.y0, pixel(top.y, b.y0, b.y1)), y1 = std::min(b.y1, pixel(bottom.y, b.y0, b.y1));
     for (int y = y0; y < y1; ++y) {
@@ -221,24 +237,36 @@ void Span(const PixelTarget& t, const Brush& brush, int y, int x0, int x1) {
             return;
         }
     }
-    for (int x = x0; x < x1; ++x) {
-        if constexpr (F == Fill::Colour) {
-            const Color32 color{Channel(cr), Channel(cg), Channel(cb), Channel(ca)};
-            if (color.a) row[x] = Blend(l, row[x], t.Pack(color), color.a);
-        } else if constexpr (F == Fill::Alpha) {
-            const uint32_t a = Channel(ca);
-            if (a) row[x] = Blend(l, row[x], brush.packed, a);
-        } else {
-            uint32_t texel = kTexel ? texture->Nearest(u, v) : texture->Filtered(u, v);
-            if (texel) {
-                if constexpr (shaded) texel = Tint({Channel(cr), Channel(cg), Channel(cb), Channel(ca)}, l).Of(texel);
-                else if (!brush.plain) texel = brush.tint.Of(texel);
-                if (texel) row[x] = Over(l, row[x], texel);
+    // Texels are sampled by sample(u, v).
+    auto run = [&](auto sample) {
+        for (int x = x0; x < x1; ++x) {
+            if constexpr (F == Fill::Colour) {
+                const Color32 color{Channel(cr), Channel(cg), Channel(cb), Channel(ca)};
+                if (color.a) row[x] = Blend(l, row[x], t.Pack(color), color.a);
+            } else if constexpr (F == Fill::Alpha) {
+                const uint32_t a = Channel(ca);
+                if (a) row[x] = Blend(l, row[x], brush.packed, a);
+            } else {
+                uint32_t texel = sample(u, v);
+                if (texel) {
+                    if constexpr (shaded) texel = Tint({Channel(cr), Channel(cg), Channel(cb), Channel(ca)}, l).Of(texel);
+                    else if (!brush.plain) texel = brush.tint.Of(texel);
+                    if (texel) row[x] = Over(l, row[x], texel);
+                }
             }
+            if constexpr (shaded) cr += p.r.dx, cg += p.g.dx, cb += p.b.dx;
+            if constexpr (shaded || F == Fill::Alpha) ca += p.a.dx;
+            if constexpr (textured) u += du, v += dv;
         }
-        if constexpr (shaded) cr += p.r.dx, cg += p.g.dx, cb += p.b.dx;
-        if constexpr (shaded || F == Fill::Alpha) ca += p.a.dx;
-        if constexpr (textured) u += du, v += dv;
+    };
+    if constexpr (!textured) {
+        run([](int, int) { return 0u; });
+    } else if (dv != 0) {
+        run([texture](int su, int sv) { return kTexel ? texture->Nearest(su, sv) : texture->Filtered(su, sv); });
+    } else {
+        // An unturned span reads one or two rows of texels throughout.
+        const Sampler::Row texels = kTexel ? texture->NearestRow(v) : texture->FilteredRow(v);
+        run([&texels](int su, int) { return kTexel ? texels.Nearest(su) : texels.Filtered(su); });
     }
 }
 
