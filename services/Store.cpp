@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 
+#include "WalWrites.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
@@ -72,20 +73,21 @@ private:
 
 namespace {
 
-// The write-ahead log is copied into the database each time it has grown by kLogFramesStep
-// frames (pages of 4 KiB), beside the writes. Past kLogFramesBound it is made to start over,
-// with the writes held for a moment, and past kLogFramesLimit the writes wait for that, so a
-// checkpoint that falls behind cannot let the log grow on.
-constexpr int kLogFramesStep = 1024;
-constexpr int kLogFramesBound = 8192;
-constexpr int kLogFramesLimit = 12288;
+// The write-ahead log is copied into the database each time it has grown by kLogBytesStep,
+// beside the writes. Past kLogBytesBound it is made to start over, with the writes held for a
+// moment, and past kLogBytesLimit the writes wait for that, so a checkpoint that falls behind
+// cannot let the log grow on.
+constexpr int kLogBytesStep = 4 << 20;
+constexpr int kLogBytesBound = 32 << 20;
+constexpr int kLogBytesLimit = 48 << 20;
+// Pages of a new database: a report commits a table page and an index page, so small pages
+// keep the log short per report.
+constexpr int kPageSize = 1024;
 // A log that started over keeps its file up to this size, so that commits overwrite pages the
 // system already holds rather than growing the file again.
 constexpr std::int64_t kLogBytesKept = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds kCheckpointPeriod{100};
-// How long a caller waits for its report's commit before leaving it to the committing thread,
-// and how many rounds of that it spins before it yields.
-constexpr std::chrono::microseconds kCommitWait{300};
+// How many rounds a caller waiting for its report's commit spins before it yields.
 constexpr int kSpinRounds = 64;
 
 inline void Pause() {
@@ -154,6 +156,16 @@ bool OwnSchema(sqlite3* db, std::string* why) {
     return true;
 }
 
+// The page size of the open database: a database made by an older build keeps its own.
+int PageSize(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size > 0 ? size : 4096;
+}
+
 // Whether the open database reads as a sound one.
 bool Sound(sqlite3* db, std::string* why) {
     sqlite3_stmt* stmt = nullptr;
@@ -171,7 +183,7 @@ bool Sound(sqlite3* db, std::string* why) {
 
 }  // namespace
 
-Store::Store(const fs::path& file) : file_(file) {
+Store::Store(const fs::path& file, std::chrono::microseconds commitWait) : file_(file), commitWait_(commitWait) {
     OpenOrReplace();
     checkpointer_ = std::thread([this] { CheckpointLoop(); });
     committer_ = std::thread([this] { CommitLoop(); });
@@ -199,7 +211,7 @@ void Store::OpenOrReplace() {
         std::string why;
         bool foreign = false;
         int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+                                 GatheredLogWrites());
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 5000);
             sqlite3_extended_result_codes(db_, 1);
@@ -210,12 +222,17 @@ void Store::OpenOrReplace() {
                 // WAL with NORMAL sync: a commit is in the log before it returns, so a killed
                 // process loses nothing it acknowledged.
                 // Checkpoints are the checkpoint thread's.
-                std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
+                std::string setup = "PRAGMA page_size=" + std::to_string(kPageSize) +
+                                    "; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
                                     "PRAGMA journal_size_limit=" +
                                     std::to_string(kLogBytesKept) + ";";
                 if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK &&
                     sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) == SQLITE_OK) {
                     sqlite3_wal_hook(db_, &Store::LogGrew, this);  // after the pragma, which sets its own
+                    int page = PageSize(db_);
+                    stepFrames_ = kLogBytesStep / page, boundFrames_ = kLogBytesBound / page;
+                    limitFrames_ = kLogBytesLimit / page;
+                    copyAt_ = stepFrames_;
                     return;
                 }
                 why = error ? error : "cannot set the database up";
@@ -245,11 +262,11 @@ void Store::OpenOrReplace() {
 
 int Store::LogGrew(void* self, sqlite3*, const char*, int frames) {
     auto& store = *static_cast<Store*>(self);  // with mutex_ held
-    if (frames < store.logFrames_) store.copyAt_ = kLogFramesStep;  // the log started over
+    if (frames < store.logFrames_) store.copyAt_ = store.stepFrames_;  // the log started over
     store.logFrames_ = frames;
-    if (frames >= kLogFramesLimit && store.checkpointing_) store.checkpointWaiting_ = true;  // the next writes wait
+    if (frames >= store.limitFrames_ && store.checkpointing_) store.checkpointWaiting_ = true;  // the next writes wait
     else if (frames < store.copyAt_) return SQLITE_OK;
-    store.copyAt_ = frames + kLogFramesStep;
+    store.copyAt_ = frames + store.stepFrames_;
     {
         std::lock_guard lock(store.checkpointMutex_);
         store.checkpointAsked_ = true;
@@ -281,7 +298,7 @@ void Store::CheckpointLoop() {
         // allow: past its bound, one short pass runs with the writes held.
         int frames = 0, copied = 0;
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-        if (frames >= kLogFramesBound || checkpointWaiting_) {
+        if (frames >= boundFrames_ || checkpointWaiting_) {
             checkpointWaiting_ = true;  // writers step aside, or a busy one would starve this
             std::lock_guard writes(mutex_);
             checkpointWaiting_ = false;
@@ -367,7 +384,7 @@ void Store::AddReportThen(ReportRow report, ReportDone done) {
     // The caller commits what waits whenever no one else is committing, and otherwise waits a
     // moment for the commit that takes its report, so that it is told on its own thread with no
     // thread woken. Past the wait it leaves the report to whoever commits it.
-    auto until = std::chrono::steady_clock::now() + kCommitWait;
+    auto until = std::chrono::steady_clock::now() + commitWait_;
     for (int round = 0;; ++round) {
         if (ticket->state.load(std::memory_order_acquire) == Ticket::kCommitted) return tell();
         if (CommitWaiting(false)) continue;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -72,10 +73,12 @@ struct EventBatchResult {
 
 class Store {
 public:
+    static constexpr std::chrono::microseconds kCommitWait{300};
     // Opens or makes the database. A file that is not a sound database is kept aside (with its
     // journal), a new one is made, and one warning is logged. Throws StoreError when no database
-    // can be opened at all.
-    explicit Store(const std::filesystem::path& file);
+    // can be opened at all. `commitWait`: how long AddReportThen waits for the commit that takes
+    // its report before leaving it to the committing thread.
+    explicit Store(const std::filesystem::path& file, std::chrono::microseconds commitWait = kCommitWait);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -153,6 +156,7 @@ private:
     void CommitLoop();
 
     std::filesystem::path file_;
+    std::chrono::microseconds commitWait_;
     sqlite3* db_ = nullptr;  // owned: closed in the destructor
     std::mutex mutex_;
     std::mutex commitMutex_;  // held by the thread committing reports
@@ -167,6 +171,7 @@ private:
     // The writer connection's commit hook: wakes the checkpoint as the log grows.
     static int LogGrew(void* self, sqlite3* db, const char* name, int frames);
     int logFrames_ = 0, copyAt_ = 0;  // with mutex_ held
+    int stepFrames_ = 0, boundFrames_ = 0, limitFrames_ = 0;  // the log's bounds in this database's pages
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;

@@ -757,9 +757,35 @@ TEST(Store, WriteAheadLogStartsOverOnceItPassesItsBound) {
     EXPECT_EQ(store.ReportCount(), kReports);
 }
 
-TEST(Store, ReportsSentAtOnceFromManyThreadsAreKeptOncePerValidationId) {
+// Read back through a connection of its own, opened afresh: what it finds is on file, as a
+// killed process would leave it.
+TEST(Store, CommittedReportIsInTheFilesWhenItsCallReturns) {
     testsupport::TempDir temp;
     services::Store store(temp / "services.db");
+    // One page, a few pages, overflow pages, and more than is ever held back unwritten.
+    for (size_t size : {100u, 9000u, 200000u, 3u << 20}) {
+        services::ReportRow row;
+        row.accepted = true;
+        row.eventValidationId = "size-" + std::to_string(size);
+        row.plain = std::string(size, 'p');
+        store.AddReport(row);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((temp / "services.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(plain) FROM reports WHERE event_validation_id = ?1", -1, &s, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(s, 1, row.eventValidationId.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW) << size;
+        EXPECT_EQ(sqlite3_column_int64(s, 0), static_cast<sqlite3_int64>(size));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(store.ReportCount(), 4);
+}
+
+void ReportsFromManyThreadsAreKeptOnce(std::chrono::microseconds wait) {
+    testsupport::TempDir temp;
+    services::Store store(temp / "services.db", wait);
     constexpr int kThreads = 8, kIds = 300;
     std::vector<std::vector<std::int64_t>> ids(kThreads, std::vector<std::int64_t>(kIds));
     std::vector<std::thread> threads;
@@ -776,6 +802,15 @@ TEST(Store, ReportsSentAtOnceFromManyThreadsAreKeptOncePerValidationId) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(store.ReportCount(), kIds);
     for (int t = 1; t < kThreads; ++t) EXPECT_EQ(ids[t], ids[0]) << "thread " << t;
+}
+
+// With no wait, callers leave most reports to the committing thread; with the usual one, they
+// commit each other's.
+TEST(Store, ReportsSentAtOnceFromManyThreadsAreKeptOncePerValidationId) {
+    for (auto wait : {std::chrono::microseconds{0}, services::Store::kCommitWait}) {
+        SCOPED_TRACE(wait.count());
+        ReportsFromManyThreadsAreKeptOnce(wait);
+    }
 }
 
 TEST(ReportKey, MissingCertificateIsMadeAgainFromTheSameKey) {

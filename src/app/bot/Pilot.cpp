@@ -23,12 +23,13 @@ constexpr float kMargin = 0.05f;    // kept from every hazard, for what the look
 constexpr float kTapSpeeds[] = {0.3f, 1.0f};
 constexpr float kBetweenChecks = 0.08f;  // how far the ball and a segment may close in a step
 constexpr float kClearance = 0.25f;  // a hover keeps this far above the bottom of its zone
-constexpr long long kSweepEvery = 9;  // frames between two measures of what a segment sweeps
-constexpr long long kSeenWithin = 15;  // frames over which a segment's motion is still measured
+constexpr long long kSweepEvery = 24;  // frames between two measures of what a segment sweeps
+constexpr long long kSeenWithin = 15;  // frames over which a segment's motion is still measured (> kJudgeEvery steps)
 constexpr float kSightBelow = 3.5f;  // how far below and above the ball the pilot looks for items
 constexpr float kSightAbove = 6;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr int kJudgeEvery = 6;  // physics steps between two judgements while a plan is clear
+constexpr int kJudgeEvery = 10;  // physics steps between two judgements while a plan is clear
+constexpr int kClimbEvery = 2;   // steps between two tries to climb in between
 
 // Physics steps that this frame runs before its Update reads a tap.
 int StepsThisFrame() {
@@ -67,6 +68,7 @@ void Pilot::Reset() {
 }
 
 bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
+    fixedStep_ = engine::Time::FixedDeltaTime();
     const long long frame = engine::Time::FrameCount();
     const int steps = StepsThisFrame();
     if (frame != lastCall_ + 1) committed_.reset();  // frames went by unseen: judge afresh
@@ -85,7 +87,7 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
         path.highest = highest_;
         for (int i = 0; i < steps; ++i) StepPath(ball, path, false, kInfinity);
         // Climb now when that is clear, with what the last judgement saw.
-        if (committed_->firstTap == 0 || committed_->firstTap > step) {
+        if ((committed_->firstTap == 0 || committed_->firstTap > step) && (step - committedAt_) % kClimbEvery == 0) {
             for (float tempo : kTapSpeeds) {
                 if (path.speed > tempo) continue;
                 const Plan climb = Climb(step, target_, tempo);
@@ -111,7 +113,7 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
 // next step is weighed again).
 bool Pilot::Judge(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const gameplay::PlayerMove& move = *ball.move;
-    leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, engine::Time::FixedDeltaTime());
+    leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, fixedStep_);
     See(ball, field);
     committed_.reset();
     const float y = move.transform().Position().y, speed = move.speed;
@@ -252,9 +254,12 @@ void Pilot::See(const Ball& ball, gameplay::ObstacleSpawn& field) {
             hazard->lastCenter = center;
             hazard->lastToLocal = toLocalNow;
             hazard->lastFrame = frame;
-            if (hazard->itemY != itemY || frame - hazard->sweptFrame >= kSweepEvery) {
+            // Measured again when placed again, once its motion is known, and now and then.
+            const bool moving = share != 0;
+            if (hazard->itemY != itemY || (moving && !hazard->sweptMoving) || frame - hazard->sweptFrame >= kSweepEvery) {
                 Sweep(*hazard, world, motion, itemY, at.x, reach);
                 hazard->sweptFrame = frame;
+                hazard->sweptMoving = moving;
             }
 
             // The heights it can reach while the look ahead lasts: what it sweeps, and its bounds
@@ -290,7 +295,7 @@ Pilot::Live::Ahead Pilot::Live::Ahead::Of(const Affine2D& m) { return {m, std::s
 
 // The segments of one body share its motion: it is scaled down to steps once for all of them.
 const Pilot::StepMotion& Pilot::StepMotionOf(const Affine2D& motion, float share) {
-    auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-6f * (1 + std::fabs(a)); };
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 2e-5f; };
     for (const StepMotion& m : stepMotions_)
         if (m.share == share && near(m.motion.a, motion.a) && near(m.motion.b, motion.b) && near(m.motion.c, motion.c) &&
             near(m.motion.d, motion.d) && near(m.motion.tx, motion.tx) && near(m.motion.ty, motion.ty))
@@ -430,7 +435,7 @@ Pilot::Path Pilot::Start(const Ball& ball) {
             ball.view->ColorIndexOf(ball.view->PlayerColor), -kInfinity, false};
 }
 
-bool Pilot::Taps(const Plan& plan, int step, const Path& path) {
+inline bool Pilot::Taps(const Plan& plan, int step, const Path& path) {
     if (step == plan.firstTap) return true;
     if (plan.firstTap > 0 && step > plan.firstTap && !path.arrived) return path.speed <= plan.climbTapSpeed;
     if (plan.firstTap == 0 || step > plan.firstTap) return path.speed <= 0 && path.y <= plan.hoverAt;
@@ -441,7 +446,7 @@ inline void Pilot::StepPath(const Ball& ball, Path& path, bool tap, float climbT
     const gameplay::PlayerMove& move = *ball.move;
     if (tap) path.speed = move.playerSpeed;
     path.speed -= move.gravity;
-    path.y += 4 * engine::Time::FixedDeltaTime() * path.speed;
+    path.y += 4 * fixedStep_ * path.speed;
     const float y = path.y;
     path.highest = std::max(path.highest, y);
     path.arrived = path.arrived || y >= climbTo;

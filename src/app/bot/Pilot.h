@@ -49,6 +49,7 @@ private:
         engine::Affine2D lastToLocal;   // world to its space then
         long long lastFrame = -1;
         long long sweptFrame = -1;
+        bool sweptMoving = false;    // whether its motion was known then
         float itemY = 0;             // where its item stood when `swept` was gathered
         std::vector<Interval> swept;  // heights of the ball's centre it can reach, from itemY
     };
@@ -138,6 +139,7 @@ private:
     std::vector<StepMotion> stepMotions_;  // of this look
     std::vector<Interval> danger_;
     float leapHeight_ = 0;
+    float fixedStep_ = 0;  // seconds of one physics step
     // The plan taken at the last judgement, its steps counted from that judgement's frame.
     std::optional<Plan> committed_;
     int committedAt_ = 0;        // the step its judgement's tap acted on

@@ -27,6 +27,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& collider) {
     entry->collider = &collider;
     entry->serial = nextSerial_++;
     entry->index = entries_.size();
+    entry->node = Acquire(collider.Owner());
     collider.world_ = this;
     collider.entry_ = entry.get();
     entries_.push_back(std::move(entry));
@@ -36,6 +37,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D& collider) {
     ColliderEntry* e = collider.entry_;
     while (!e->contacts.empty()) DestroyContact(e->contacts.back());
     if (e->proxy != b2BroadPhase::e_nullProxy) broadPhase_.DestroyProxy(e->proxy);
+    Release(e->node);
     const size_t index = e->index;
     std::swap(entries_[index], entries_.back());
     entries_[index]->index = index;
@@ -87,58 +89,146 @@ void PhysicsWorld2D::MoveBodies() {
 
 void PhysicsWorld2D::Measure(ColliderEntry& e) {
     e.moved = false;
-    if (!TakeChain(e) && !e.outlineChanged) return;
-    if (e.outlineChanged) {
-        e.outline = {};
-        e.collider->Outline(e.outline);
-        e.shapeChanged = step_;
-    }
-    Place(e, ChainMatrix(e));
-    e.outlineChanged = false;
+    ChainNode& node = *e.node;
+    Refresh(node);
+    if (node.chainChanged != step_ && !e.outlineChanged) return;
     e.moved = true;
+    ChainNode* parent = node.parent;
+    if (!e.outlineChanged && node.changed != step_ && parent && parent->changed == step_ && parent->turned) {
+        // A turn of the parent alone leaves its box as it is.
+        const bool aboveChanged = parent->parent && parent->parent->chainChanged == step_;
+        if (!e.orbit || !parent->onlyTurned || aboveChanged) Fit(e, OrbitBounds(e), false);
+        e.orbit = true;
+        e.placeStale = true;
+        return;
+    }
+    if (e.outlineChanged) TakeOutline(e);
+    Place(e, WorldOf(node));
+    e.outlineChanged = false;
+    e.orbit = false;
+    e.placeStale = false;
+    Fit(e, Bounds(e), true);
+}
 
-    const b2AABB box = Bounds(e);
+void PhysicsWorld2D::TakeOutline(ColliderEntry& e) {
+    e.outline = {};
+    e.collider->Outline(e.outline);
+    e.shapeChanged = step_;
+    if (e.outline.circle) {
+        e.outlineCenter = e.outline.center;
+        e.outlineReach = e.outline.radius;
+        return;
+    }
+    Vector2 lo{b2_maxFloat, b2_maxFloat}, hi{-b2_maxFloat, -b2_maxFloat};
+    for (const auto& piece : e.outline.pieces)
+        for (Vector2 p : piece) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    e.outlineCenter = e.outline.pieces.empty() ? Vector2{} : (lo + hi) / 2;
+    e.outlineReach = 0;
+    for (const auto& piece : e.outline.pieces)
+        for (Vector2 p : piece) e.outlineReach = std::max(e.outlineReach, (p - e.outlineCenter).Magnitude());
+}
+
+void PhysicsWorld2D::Fit(ColliderEntry& e, const b2AABB& box, bool travels) {
     if (e.proxy == b2BroadPhase::e_nullProxy) e.proxy = broadPhase_.CreateProxy(box, &e);
     // Within its enlarged box it meets no one new: the pairs stand and are tested as they are.
-    else if (!broadPhase_.GetFatAABB(e.proxy).Contains(box)) broadPhase_.MoveProxy(e.proxy, box, box.GetCenter() - e.center);
+    // The tree stretches the box ahead along the move; a box about a turning parent stays put.
+    else if (!broadPhase_.GetFatAABB(e.proxy).Contains(box))
+        broadPhase_.MoveProxy(e.proxy, box, travels ? box.GetCenter() - e.center : b2Vec2(0, 0));
     e.center = box.GetCenter();
 }
 
-// Stamps the links whose transforms changed; a change of the objects on the chain stamps all.
-bool PhysicsWorld2D::TakeChain(ColliderEntry& e) {
-    size_t i = 0;
-    bool changed = false, restructured = false;
-    for (const SceneObject* o = e.collider->Owner(); o; o = o->Parent(), ++i) {
-        const Transform& t = o->transform();
-        if (i < e.chain.size()) {
-            ColliderEntry::Link& link = e.chain[i];
-            if (link.object == o && link.writes == t.Changes()) continue;
-            if (link.object == o && link.position == t.LocalPosition() && link.euler == t.LocalEulerAngles() &&
-                link.scale == t.LocalScale()) {
-                link.writes = t.Changes();  // written again with the same values
-                continue;
-            }
-            restructured = restructured || link.object != o;
-            link = {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix(), t.Changes()};
-        } else {
-            e.chain.push_back(
-                {o, t.LocalPosition(), t.LocalEulerAngles(), t.LocalScale(), step_, t.LocalMatrix(), t.Changes()});
-            restructured = true;
-        }
-        changed = true;
-    }
-    restructured = restructured || i != e.chain.size();
-    e.chain.resize(i);
-    if (restructured)
-        for (ColliderEntry::Link& link : e.chain) link.changed = step_;
-    return changed || restructured;
+namespace {
+// The most a matrix stretches any length by.
+float Stretch(const Affine2D& m) {
+    const float sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
+    return std::sqrt((sum + std::sqrt(std::max(0.f, sum * sum - 4 * det * det))) / 2);
+}
+}  // namespace
+
+// A box about the parent's origin that holds the collider at any turn of the parent. The turn
+// sits between the parent's scale and the transforms above it, so it cannot add to the stretch.
+b2AABB PhysicsWorld2D::OrbitBounds(const ColliderEntry& e) {
+    ChainNode& node = *e.node;
+    const Affine2D above = node.parent->parent ? WorldOf(*node.parent->parent) : Affine2D{};
+    const Affine2D& parent = node.parent->local;
+    const Affine2D& own = node.local;
+    const Vector2 origin = WorldOf(*node.parent).Apply({0, 0});
+    const float reach =
+        Stretch(above) * Stretch(parent) * (own.Apply(e.outlineCenter).Magnitude() + e.outlineReach * Stretch(own));
+    const float r = reach * (1 + 1e-4f) + 1e-5f;  // room for the rounding of the placed pieces
+    return {{origin.x - r, origin.y - r}, {origin.x + r, origin.y + r}};
 }
 
-// The collider's world matrix, from the matrices of its chain.
-Affine2D PhysicsWorld2D::ChainMatrix(const ColliderEntry& e) {
-    Affine2D m;
-    for (auto link = e.chain.rbegin(); link != e.chain.rend(); ++link) m = m * link->local;
-    return m;
+void PhysicsWorld2D::EnsurePlaced(ColliderEntry& e) {
+    if (!e.placeStale) return;
+    e.placeStale = false;
+    Place(e, WorldOf(*e.node));
+}
+
+ChainNode* PhysicsWorld2D::Acquire(const SceneObject* object) {
+    std::unique_ptr<ChainNode>& slot = nodes_[object];
+    if (!slot) {
+        slot = std::make_unique<ChainNode>();
+        slot->object = object;
+    }
+    ++slot->users;
+    return slot.get();
+}
+
+void PhysicsWorld2D::Release(ChainNode* node) {
+    while (node && --node->users == 0) {
+        ChainNode* parent = node->parent;
+        nodes_.erase(node->object);
+        node = parent;
+    }
+}
+
+// Only nodes reached from a live collider's object through the objects' own parents are
+// refreshed, so the object read is always alive.
+void PhysicsWorld2D::Refresh(ChainNode& n) {
+    if (n.seen == step_) return;
+    n.seen = step_;
+    const SceneObject* o = n.object;
+    const SceneObject* p = o->Parent();
+    const bool relinked = (n.parent ? n.parent->object : nullptr) != p;
+    if (relinked) {
+        ChainNode* old = n.parent;
+        n.parent = p ? Acquire(p) : nullptr;
+        Release(old);
+        n.changed = step_;
+        n.turned = n.onlyTurned = false;
+    }
+    if (n.parent) Refresh(*n.parent);
+    const Transform& t = o->transform();
+    if (n.writes != t.Changes()) {
+        n.writes = t.Changes();
+        const Vector3 position = t.LocalPosition(), euler = t.LocalEulerAngles(), scale = t.LocalScale();
+        const bool samePlace = n.position == position && n.scale == scale;
+        if (!n.read || !samePlace || n.euler != euler) {  // not written again with the same values
+            n.read = true;
+            const bool turned = n.euler.z != euler.z;
+            n.turned = !relinked && turned;
+            n.onlyTurned = n.turned && samePlace && n.euler.x == euler.x && n.euler.y == euler.y;
+            n.position = position;
+            n.euler = euler;
+            n.scale = scale;
+            n.local = t.LocalMatrix();
+            n.changed = step_;
+        }
+    }
+    n.chainChanged = std::max(n.changed, n.parent ? n.parent->chainChanged : 0);
+}
+
+// The node's world matrix, made once per step in which its chain changed.
+const Affine2D& PhysicsWorld2D::WorldOf(ChainNode& n) {
+    if (n.worldAt < n.chainChanged || n.worldAt == 0) {
+        n.world = n.parent ? WorldOf(*n.parent) * n.local : n.local;
+        n.worldAt = step_;
+    }
+    return n.world;
 }
 
 b2AABB PhysicsWorld2D::Bounds(const ColliderEntry& e) {
@@ -290,6 +380,8 @@ bool PieceMeetsCircle(const b2PolygonShape& piece, const b2Transform& at, const 
 }  // namespace
 
 bool PhysicsWorld2D::Overlap(ColliderEntry& a, ColliderEntry& b) {
+    EnsurePlaced(a);
+    EnsurePlaced(b);
     const bool aCircle = a.outline.circle, bCircle = b.outline.circle;
     if (!aCircle) PlacePieceBoxes(a);
     if (!bCircle) PlacePieceBoxes(b);
@@ -340,16 +432,23 @@ void PhysicsWorld2D::UpdateContacts() {
 // test: no outline changed and only transforms shared by both (from their nearest common
 // ancestor up) have moved, which carry both alike and cannot change whether they overlap.
 bool PhysicsWorld2D::SameRelativePlace(const Contact& c) {
-    const auto& la = c.a->chain;
-    const auto& lb = c.b->chain;
-    size_t ia = la.size(), ib = lb.size();
-    while (ia > 0 && ib > 0 && la[ia - 1].object == lb[ib - 1].object) --ia, --ib;
-    if (ia == la.size()) return false;  // no common root
-    auto unchanged = [&](const ColliderEntry& e, size_t below) {
-        return e.shapeChanged <= c.tested && std::all_of(e.chain.begin(), e.chain.begin() + static_cast<long>(below),
-                                                         [&](const ColliderEntry::Link& l) { return l.changed <= c.tested; });
+    if (c.a->shapeChanged > c.tested || c.b->shapeChanged > c.tested) return false;
+    auto depth = [](const ChainNode* n) {
+        int d = 0;
+        for (; n; n = n->parent) ++d;
+        return d;
     };
-    return unchanged(*c.a, ia) && unchanged(*c.b, ib);
+    const ChainNode* x = c.a->node;
+    const ChainNode* y = c.b->node;
+    int dx = depth(x), dy = depth(y);
+    auto moved = [&](const ChainNode* n) { return n->changed > c.tested; };
+    for (; dx > dy; --dx, x = x->parent)
+        if (moved(x)) return false;
+    for (; dy > dx; --dy, y = y->parent)
+        if (moved(y)) return false;
+    for (; x != y; x = x->parent, y = y->parent)
+        if (moved(x) || moved(y)) return false;
+    return x != nullptr;  // no common root: nothing carries both
 }
 
 bool PhysicsWorld2D::Touching(const ColliderEntry& a, const ColliderEntry& b) const {

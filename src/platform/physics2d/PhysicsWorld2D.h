@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/NonOwning.h"
@@ -21,30 +22,41 @@
 
 namespace engine {
 
+// A transform on the way from colliders up to the root, shared by every collider below it and
+// brought up to date once per step.
+struct ChainNode {
+    NonOwning<const SceneObject*> object;
+    NonOwning<ChainNode*> parent = nullptr;  // the node of the object's parent; null at a root
+    int users = 0;                           // colliders on the object and nodes below it
+    Vector3 position, euler, scale;
+    Affine2D local;
+    unsigned long long writes = ~0ull;   // the transform's stamp when last read
+    bool read = false;
+    unsigned long long seen = 0;         // the step it was last brought up to date in
+    unsigned long long changed = 0;      // the step that last changed its values or its parent
+    unsigned long long chainChanged = 0;  // the same for it and every node above it
+    bool turned = false;                 // its last change turned it about z
+    bool onlyTurned = false;             // ... and changed nothing else
+    Affine2D world;
+    unsigned long long worldAt = 0;  // the step `world` was made in
+};
+
 // A registered collider and where it was measured last.
 struct ColliderEntry {
-    struct Link {  // one transform of the chain from the collider's object to its root
-        NonOwning<const SceneObject*> object;
-        Vector3 position, euler, scale;
-        unsigned long long changed;  // the step that last changed it
-        Affine2D local;              // its matrix, worked out when it changed
-        unsigned long long writes;   // the transform's count of changes when last seen
-        bool operator==(const Link& o) const {
-            return object == o.object && position == o.position && euler == o.euler && scale == o.scale;
-        }
-    };
-
     NonOwning<Collider2D*> collider = nullptr;
     unsigned long long serial = 0;  // registration order: the order of reports
     size_t index = 0;
     int proxy = b2BroadPhase::e_nullProxy;
     bool outlineChanged = true;
     bool moved = false;  // measured anew in this step
+    // Turning with its parent: its box holds it at every turn, and it is placed only when tested.
+    bool orbit = false;
+    bool placeStale = false;  // moved since it was last placed
     unsigned long long shapeChanged = 0;  // the step that last took in a new outline
     // Its attached body, as of step `bodyStep`.
     unsigned long long bodyStep = 0;
     NonOwning<const Rigidbody2D*> body = nullptr;
-    std::vector<Link> chain;
+    NonOwning<ChainNode*> node = nullptr;  // of its object
     ColliderOutline outline;
     // World shape: pieces baked with the world matrix's scale and shear, placed by `placement`.
     float bakedScale[3] = {0, 0, 0};
@@ -57,6 +69,8 @@ struct ColliderEntry {
     bool boxesStale = true;
     b2Vec2 reachCenter{0, 0};  // a circle about the baked pieces, in their own space
     float reach = 0;
+    Vector2 outlineCenter{};  // a circle about the outline, in its object's space
+    float outlineReach = 0;
     std::vector<int> contacts;
 };
 
@@ -95,13 +109,20 @@ private:
 
     void MoveBodies();
     void Measure(ColliderEntry& e);
+    void TakeOutline(ColliderEntry& e);
+    // Puts the collider's box in the tree; `travels`: the box moves on, as a moving object's does.
+    void Fit(ColliderEntry& e, const b2AABB& box, bool travels);
+    b2AABB OrbitBounds(const ColliderEntry& e);
+    void EnsurePlaced(ColliderEntry& e);
     void Place(ColliderEntry& e, const Affine2D& world);
     void UpdateContacts();
     void DestroyContact(int id);
     void Report();
-    // Takes in the chain's transforms; false when none changed. Stamps the links that did.
-    bool TakeChain(ColliderEntry& e);
-    static Affine2D ChainMatrix(const ColliderEntry& e);
+    ChainNode* Acquire(const SceneObject* object);
+    void Release(ChainNode* node);
+    // Brings a node and those above it up to date with their objects, once per step.
+    void Refresh(ChainNode& node);
+    const Affine2D& WorldOf(ChainNode& node);
     const Rigidbody2D* BodyOf(ColliderEntry& e);
     static bool SameRelativePlace(const Contact& c);
     static b2AABB Bounds(const ColliderEntry& e);
@@ -110,6 +131,7 @@ private:
 
     b2BroadPhase broadPhase_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
+    std::unordered_map<const SceneObject*, std::unique_ptr<ChainNode>> nodes_;
     unsigned long long nextSerial_ = 0;
     unsigned long long step_ = 0;  // counts the steps from 1
     std::vector<Rigidbody2D*> bodies_;

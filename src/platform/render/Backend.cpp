@@ -79,12 +79,16 @@ Backend::~Backend() {
 
 namespace {
 
-// Draws `list` into `viewport` of `target`, in software, only on the rows [y0, y1).
-void DrawInSoftware(const PixelTarget& target, const Viewport& viewport, const DrawList& list, int y0, int y1) {
+// Draws `list` into `viewport` of `target`, in software, only on the rows [y0, y1). With
+// `batchRows` (the rows each batch may touch), batches outside those rows are skipped whole.
+void DrawInSoftware(const PixelTarget& target, const Viewport& viewport, const DrawList& list, int y0, int y1,
+                    const std::vector<std::pair<int, int>>* batchRows = nullptr) {
     const ClipRect whole{viewport.x, std::max(viewport.y, y0), viewport.width,
                          std::min(viewport.y + viewport.height, y1) - std::max(viewport.y, y0)};
     if (whole.height <= 0) return;
-    for (const DrawBatch& batch : list.Batches()) {
+    for (size_t i = 0; i < list.Batches().size(); ++i) {
+        const DrawBatch& batch = list.Batches()[i];
+        if (batchRows && ((*batchRows)[i].second <= y0 || (*batchRows)[i].first >= y1)) continue;
         ClipRect clip = whole;
         if (batch.clip) {
             int x0 = std::max(whole.x, viewport.x + batch.clip->x), top = std::max(whole.y, viewport.y + batch.clip->y);
@@ -169,7 +173,8 @@ std::vector<long long> RowCosts(int height, int width, bool clear, const std::ve
 // empty) in bands, spread over the shared pool; the output is the same whatever the bands.
 // With `places`, bands are cut to equal work and a little work stays on the calling thread.
 void DrawBanded(const PixelTarget& target, const Viewport& viewport, std::optional<Color32> background, const DrawList* list,
-                std::vector<Rows> rows = {}, const std::vector<DamageTracker::Placed>* places = nullptr) {
+                std::vector<Rows> rows = {}, const DamageTracker* tracked = nullptr) {
+    const std::vector<DamageTracker::Placed>* places = tracked ? &tracked->Places() : nullptr;
     // Textures are painted and allocated here, on the calling thread, before the bands read them.
     if (list)
         for (const DrawBatch& batch : list->Batches())
@@ -185,14 +190,15 @@ void DrawBanded(const PixelTarget& target, const Viewport& viewport, std::option
         long long work = 0;
         for (const Rows& r : rows)
             for (int y = r.y0; y < r.y1; ++y) work += cost[static_cast<size_t>(y)];
-        constexpr long long kWorkPerBand = 24000;  // below this, waking another thread costs more
-        count = static_cast<int>(std::clamp(work / kWorkPerBand, 1LL, static_cast<long long>(BandPool::Shared().Threads() * 2)));
+        constexpr long long kWorkPerBand = 12000;  // below this, waking another thread costs more
+        // Many bands: a thread that is late or preempted holds back only a small one.
+        count = static_cast<int>(std::clamp(work / kWorkPerBand, 1LL, static_cast<long long>(BandPool::Shared().Threads() * 4)));
     }
     const std::vector<Rows> bands = CutBands(rows, count, places ? &cost : nullptr);
     BandPool::Shared().Run(static_cast<int>(bands.size()), [&](int band) {
         const Rows& r = bands[static_cast<size_t>(band)];
         if (background) ClearRows(target, viewport, *background, r.y0, r.y1);
-        if (list) DrawInSoftware(target, viewport, *list, r.y0, r.y1);
+        if (list) DrawInSoftware(target, viewport, *list, r.y0, r.y1, tracked ? &tracked->BatchRows() : nullptr);
     });
 }
 
@@ -381,7 +387,7 @@ void Backend::Submit(const DrawList& list) {
             }
             if (changed_.size() > 64) presentWhole_ = true;  // frames drawn and never presented
         }
-        DrawBanded(target_, viewport_, pendingClear_, &list, std::move(rows), &damage_.Places());
+        DrawBanded(target_, viewport_, pendingClear_, &list, std::move(rows), &damage_);
         pendingClear_.reset();
         return;
     }

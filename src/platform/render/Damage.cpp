@@ -92,6 +92,7 @@ void DamageTracker::Take(const DrawList& list, ClipRect viewport, Frame& frame) 
     frame.items.clear();
     frame.byHash.clear();
     places_.clear();
+    batchRows_.assign(frame.batches.size(), {0, 0});
     for (int i = 0; i < static_cast<int>(frame.listItems.size()); ++i) {
         const DrawItem& li = frame.listItems[static_cast<size_t>(i)];
         const DrawBatch& batch = frame.batches[static_cast<size_t>(li.batch)];
@@ -116,6 +117,9 @@ void DamageTracker::Take(const DrawList& list, ClipRect viewport, Frame& frame) 
         frame.byHash.emplace_back(h, static_cast<int>(frame.items.size()));
         frame.items.push_back(item);
         places_.push_back({item.bounds, batch.texture && !batch.copyTo ? 3 : 1});
+        auto& rows = batchRows_[static_cast<size_t>(li.batch)];
+        rows = rows.first == rows.second ? std::pair{item.bounds.y, item.bounds.y + item.bounds.height}
+                                         : std::pair{std::min(rows.first, item.bounds.y), std::max(rows.second, item.bounds.y + item.bounds.height)};
     }
     std::sort(frame.byHash.begin(), frame.byHash.end());
 }

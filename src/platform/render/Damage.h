@@ -30,6 +30,9 @@ public:
         int cost = 1;
     };
     const std::vector<Placed>& Places() const { return places_; }
+    // For each batch of the last compared list, the rows [first, second) that its items may
+    // touch (empty when none).
+    const std::vector<std::pair<int, int>>& BatchRows() const { return batchRows_; }
 
 private:
     struct Item {
@@ -52,6 +55,7 @@ private:
 
     Frame last_, next_;
     std::vector<Placed> places_;
+    std::vector<std::pair<int, int>> batchRows_;
     std::vector<char> matched_;
     std::vector<ClipRect> damage_;
     bool valid_ = false;

@@ -315,6 +315,15 @@ TEST_F(TriggerTest, PartsOfATurningHubMeetWhatTheyReachAtEveryTurn) {
              carrier.transform().SetLocalPosition({0.04f * i, 0.01f * i, 0});
              hub.SetLocalEulerAngles({0, 0, 6.f * i});
          }},
+        {"handed over while turning",  // the hub's parts go to the carrier and come back
+         [](SceneObject& carrier, Transform& hub, int i) {
+             hub.SetLocalEulerAngles({0, 0, 8.f * i});
+             carrier.transform().SetLocalEulerAngles({0, 0, -5.f * i});
+             if (i == 30)
+                 while (SceneObject* part = hub.Owner()->GetChild(0)) part->SetParent(&carrier, false);
+             if (i == 55)
+                 while (SceneObject* part = carrier.GetChild(1)) part->SetParent(hub.Owner(), false);
+         }},
     };
     for (const Motion& motion : motions) {
         SceneObject* carrier = SceneObject::Create("carrier");
@@ -324,7 +333,7 @@ TEST_F(TriggerTest, PartsOfATurningHubMeetWhatTheyReachAtEveryTurn) {
         CircleCollider2D* dot = Circle("dot", {-1.0f, 0.2f}, 0.2f, hub);
         std::vector<CircleCollider2D*> balls;
         for (int k = 0; k < 16; ++k) {
-            const float angle = 0.39f * k, radius = 0.9f + 0.1f * (k % 8);
+            const float angle = 0.39f * k, radius = 0.9f + 0.3f * (k % 8);
             const Vector2 at{0.5f + radius * std::cos(angle), -0.3f + radius * std::sin(angle)};
             balls.push_back(Circle("ball" + std::to_string(k), at, 0.12f));
         }
