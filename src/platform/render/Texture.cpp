@@ -134,17 +134,16 @@ std::vector<Color32>& Texture::EditPixels(PixelRect changed) {
 
 const uint32_t* Texture::PremultipliedWords(const std::array<int, 4>& shifts) const {
     const std::vector<Color32>& pixels = Storage();
+    // The version with the byte order (two bits a shift); bands of one frame all find it made.
+    uint64_t key = version_ << 8;
+    for (int i = 0; i < 4; ++i) key |= static_cast<uint64_t>(shifts[i] / 8 & 3) << (2 * i);
+    if (wordsKey_.load(std::memory_order_acquire) == key) return words_.data();
     std::lock_guard lock(wordsMutex_);
+    const uint64_t made = wordsKey_.load(std::memory_order_relaxed);
+    if (made == key) return words_.data();
     PixelRect stale = wordsChanged_;
-    if (words_.empty()) {
-        words_.assign(pixels.size(), 0);  // as clear as the pixels that were never edited
-        wordShifts_ = shifts;
-    } else if (shifts != wordShifts_) {
-        wordShifts_ = shifts;
-        stale = {0, 0, width_, height_};
-    } else if (wordsVersion_ == version_) {
-        return words_.data();
-    }
+    if (words_.empty()) words_.assign(pixels.size(), 0);  // as clear as the pixels that were never edited
+    else if ((made & 255) != (key & 255)) stale = {0, 0, width_, height_};
     for (int y = stale.y; y < stale.y + stale.height; ++y)
         for (int x = stale.x; x < stale.x + stale.width; ++x) {
             const size_t i = static_cast<size_t>(y) * width_ + x;
@@ -153,7 +152,7 @@ const uint32_t* Texture::PremultipliedWords(const std::array<int, 4>& shifts) co
                         uint32_t{c.a} << shifts[3];
         }
     wordsChanged_ = {};
-    wordsVersion_ = version_;
+    wordsKey_.store(key, std::memory_order_release);
     return words_.data();
 }
 

@@ -113,8 +113,7 @@ private:
     mutable PixelRect changed_;
     mutable PixelRect wordsChanged_;  // edited since the premultiplied words were last brought up to date
     mutable std::vector<uint32_t> words_;
-    mutable std::array<int, 4> wordShifts_{};
-    mutable uint64_t wordsVersion_ = 0;
+    mutable std::atomic<uint64_t> wordsKey_{0};  // the version and byte order the words show, 0 for none
     mutable std::mutex wordsMutex_;
     mutable Upload upload_;
     mutable Paint paint_;
