@@ -20,6 +20,20 @@ Rigidbody2D* Ball() {
     circle->SetRadius(0.25f);
     return ball->AddBehaviour<Rigidbody2D>();
 }
+
+// Adds the ball, then per iteration runs `move` (which moves the scene and says where the ball
+// goes), moves the ball there and steps the physics.
+template <class Move>
+void StepWithBall(benchmark::State& state, Move move) {
+    Rigidbody2D* body = Ball();
+    PhysicsWorld2D& physics = World::Current().GetSystem<PhysicsWorld2D>();
+    physics.PhysicsStep(0.02f);
+    long long step = 0;
+    for (auto _ : state) {
+        body->MovePosition(move(++step));
+        physics.PhysicsStep(0.02f);
+    }
+}
 }  // namespace
 
 // One physics step: a trigger circle climbing through a field of 500 trigger octagons
@@ -37,21 +51,14 @@ static void BM_PhysicsStep(benchmark::State& state) {
         c->SetPoints(octagon);
         if (i % 5 == 0) swaying.push_back(&o->transform());
     }
-    Rigidbody2D* body = Ball();
-    PhysicsWorld2D& physics = World::Current().GetSystem<PhysicsWorld2D>();
-    physics.PhysicsStep(0.02f);
-
-    long long step = 0;
-    for (auto _ : state) {
-        ++step;
+    StepWithBall(state, [&](long long step) {
         for (size_t i = 0; i < swaying.size(); ++i) {
             Vector3 p = swaying[i]->LocalPosition();
             p.x = std::round(p.x) + 0.2f * std::sin(step * 0.1f + static_cast<float>(i));
             swaying[i]->SetLocalPosition(p);
         }
-        body->MovePosition({5.f, std::fmod(step * 0.1f, 25.f)});
-        physics.PhysicsStep(0.02f);
-    }
+        return Vector2{5.f, std::fmod(step * 0.1f, 25.f)};
+    });
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
@@ -76,16 +83,9 @@ static void BM_TurningRings(benchmark::State& state) {
         }
         hubs.push_back(&hub->transform());
     }
-    Rigidbody2D* body = Ball();
-    PhysicsWorld2D& physics = World::Current().GetSystem<PhysicsWorld2D>();
-    physics.PhysicsStep(0.02f);
-
-    long long step = 0;
-    for (auto _ : state) {
-        ++step;
+    StepWithBall(state, [&](long long step) {
         for (size_t i = 0; i < hubs.size(); ++i) hubs[i]->Rotate({0, 0, i % 2 ? 1.5f : -1.5f});
-        body->MovePosition({0.f, std::fmod(step * 0.05f, 72.f)});
-        physics.PhysicsStep(0.02f);
-    }
+        return Vector2{0.f, std::fmod(step * 0.05f, 72.f)};
+    });
 }
 BENCHMARK(BM_TurningRings)->Unit(benchmark::kMicrosecond);
