@@ -24,11 +24,6 @@ void SaveStatus::Saved(const std::string& file, Serial serial) {
     if (failing_.empty()) engine::Log::Always(engine::LogLevel::Info, "[SaveLoadManager] Progress is being saved again");
 }
 
-void SaveStatus::Failed(const std::string& file, std::string_view why, engine::FileWriter::Make again, Serial serial) {
-    auto kept = again ? std::make_shared<const engine::FileWriter::Make>(std::move(again)) : nullptr;
-    Fail(file, why, std::move(kept), serial);
-}
-
 void SaveStatus::Fail(const std::string& file, std::string_view why, std::shared_ptr<const engine::FileWriter::Make> again,
                       Serial serial) {
     serial = Resolve(serial);

@@ -30,8 +30,8 @@ public:
     Serial HandOver() { return ++serial_; }
 
     void Saved(const std::string& file, Serial serial = kNow);
-    // `again` makes what the file should hold, to be written again later; empty when it must not be.
-    void Failed(const std::string& file, std::string_view why, engine::FileWriter::Make again = {}, Serial serial = kNow);
+    // A file that must not be written now; nothing of it is written again later.
+    void Failed(const std::string& file, std::string_view why) { Fail(file, why, nullptr, kNow); }
 
     // The file was deleted on purpose: nothing of it is pending any more.
     void Forget(const std::string& file) { failing_.erase(file); }

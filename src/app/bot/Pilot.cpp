@@ -102,7 +102,7 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
         path.arrived = path.highest >= committed_->climbTo;
         return Taps(*committed_, step, path);
     }
-    const bool tap = Judge(ball, field);
+    const bool tap = Judge(ball, field, steps + 1);
     stepsSinceJudged_ = 0;
     committedAt_ = steps + 1;
     highest_ = -kInfinity;
@@ -111,7 +111,7 @@ bool Pilot::ShouldTap(const Ball& ball, gameplay::ObstacleSpawn& field) {
 
 // Weighs the plans from here and keeps the one it takes (none when nothing is clear, so that the
 // next step is weighed again).
-bool Pilot::Judge(const Ball& ball, gameplay::ObstacleSpawn& field) {
+bool Pilot::Judge(const Ball& ball, gameplay::ObstacleSpawn& field, int now) {
     const gameplay::PlayerMove& move = *ball.move;
     leapHeight_ = gameplay::PlayerMove::LeapHeight(move.playerSpeed, move.gravity, fixedStep_);
     See(ball, field);
@@ -123,7 +123,6 @@ bool Pilot::Judge(const Ball& ball, gameplay::ObstacleSpawn& field) {
     const Interval* hold = where.here ? where.here : where.below;
     const Interval target = where.above;
     target_ = target;
-    const int now = StepsThisFrame() + 1;
     auto take = [&](const Plan& plan) {
         committed_ = plan;
         return true;

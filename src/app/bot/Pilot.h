@@ -99,7 +99,8 @@ private:
         NonOwning<const Interval*> below;
         Interval above;
     };
-    bool Judge(const Ball& ball, gameplay::ObstacleSpawn& field);
+    // `now` is the step the tap acts on.
+    bool Judge(const Ball& ball, gameplay::ObstacleSpawn& field, int now);
     static Where Locate(const std::vector<Interval>& zones, float y);
     void See(const Ball& ball, gameplay::ObstacleSpawn& field);
     void Sweep(Tracked& hazard, const engine::Affine2D& world, const engine::Affine2D& motion, float itemY,

@@ -123,8 +123,9 @@ void FileWriter::Loop() {
         if (order_.empty()) return;  // stopping, with nothing left to write
         const bool hurried = stopping_ || hurried_ > 0;
         const Clock::time_point now = Clock::now();
-        if (!hurried && now < waiting_.find(order_.front())->second.due) {
-            work_.wait_until(lock, waiting_.find(order_.front())->second.due, [&] { return stopping_ || hurried_ > 0; });
+        const Clock::time_point due = waiting_.find(order_.front())->second.due;
+        if (!hurried && now < due) {
+            work_.wait_until(lock, due, [&] { return stopping_ || hurried_ > 0; });
             continue;  // the first in line may have been discarded meanwhile
         }
         // Every file that has gathered long enough (all of them when someone waits), in order.
