@@ -67,11 +67,14 @@ int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 at) {
     if (at == 0) file.end = 0;  // the log starts over with its header
     // Only appends are gathered; a frame written again in place (and a checksum mended after
     // it) goes out at once.
-    if (at < file.end || (!file.gathered.empty() && file.gatheredAt + Size(file.gathered) != at) ||
-        file.gathered.size() + static_cast<size_t>(amount) > kMostGathered) {
+    const bool inPlace = at < file.end;
+    const bool apart = !file.gathered.empty() && file.gatheredAt + Size(file.gathered) != at;
+    if (inPlace || apart || file.gathered.size() + static_cast<size_t>(amount) > kMostGathered) {
         CHROMA_FLUSHED(f);
-        file.commitFrame = false;
-        if (at < file.end) return file.real->pMethods->xWrite(file.real, data, amount, at);
+        // A flush only to make room keeps the mark: the page that follows a commit header still
+        // ends the commit and must go out with it.
+        if (inPlace || apart) file.commitFrame = false;
+        if (inPlace) return file.real->pMethods->xWrite(file.real, data, amount, at);
     }
     if (file.gathered.empty()) file.gatheredAt = at;
     file.gathered.append(static_cast<const char*>(data), static_cast<size_t>(amount));
